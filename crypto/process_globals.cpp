@@ -1,0 +1,23 @@
+// Every global object of the process, defined in this one translation unit so
+// that the language's rule for a single unit (construction in order of
+// definition, destruction in reverse) fixes their order, whatever the link order.
+//
+// The order:
+//   1. g_keyCertificate
+//   2. g_random
+//   3. first pepper preparation
+//   4. g_tableCipher
+//   5. second pepper preparation
+//   6. g_stringScrambler
+//   7. g_bufferPoolMutex
+//   8. third pepper preparation
+//   9. g_keyPickRandom
+//  10. cipher registrar
+//  11. g_globalMutex
+#include "support/mutex.h"
+
+// 7. g_bufferPoolMutex
+OSTKIT::Mutex OSTKIT::g_bufferPoolMutex;
+
+// 11. g_globalMutex
+OSTKIT::Mutex OSTKIT::g_globalMutex;

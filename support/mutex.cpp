@@ -1,0 +1,44 @@
+#include "support/mutex.h"
+
+#include "platform/mutex.h"
+#include "platform/system_error.h"
+#include "support/exception.h"
+
+namespace OSTKIT {
+
+Mutex::Mutex() : handle_(platform::createMutex()) {}
+
+Mutex::~Mutex() {
+    platform::closeMutex(handle_);
+    handle_ = nullptr;
+}
+
+void Mutex::lock() {
+    if (handle_ == nullptr)
+        throw new NullPointerException();
+    if (platform::waitForMutex(handle_, true) != platform::WaitOutcome::acquired) {
+        throw static_cast<Exception*>(new Exception(platform::lastError(), "Failed to wait on mutex"));
+    }
+}
+
+bool Mutex::unlock() {
+    if (handle_ == nullptr)
+        throw new NullPointerException();
+    return platform::releaseMutex(handle_);
+}
+
+bool Mutex::tryLock() {
+    if (handle_ == nullptr)
+        throw new NullPointerException();
+    return platform::waitForMutex(handle_, false) == platform::WaitOutcome::acquired;
+}
+
+void lockGlobalMutex() {
+    g_globalMutex.lock();
+}
+
+bool unlockGlobalMutex() {
+    return g_globalMutex.unlock();
+}
+
+}  // namespace OSTKIT
