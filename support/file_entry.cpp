@@ -9,7 +9,8 @@ void fillFileEntry(const platform::FoundFile* data, FileEntry* entry) {
     std::memset(entry, 0, sizeof *entry);
     entry->size =
         static_cast<std::int64_t>((static_cast<std::uint64_t>(data->sizeHigh) << 32) | data->sizeLow);
-    std::strncpy(entry->name, data->name, sizeof entry->name - 1);
+    // The entry's name field is shorter than the system's; longer names are cut.
+    std::memcpy(entry->name, data->name, strnlen(data->name, sizeof entry->name - 1));
     if (data->attributes & platform::kDirectoryAttribute)
         entry->flags |= kFileEntryDirectory;
     std::snprintf(entry->path, sizeof entry->path, "%s", entry->name);
