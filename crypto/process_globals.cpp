@@ -14,14 +14,24 @@
 //   9. g_keyPickRandom
 //  10. cipher registrar
 //  11. g_globalMutex
+#include "crypto/cipher_table.h"
+#include "crypto/key_certificate.h"
+#include "crypto/startup_certificate.h"
 #include "crypto/string_scrambler.h"
 #include "support/mutex.h"
+
+// 1. g_keyCertificate: read from the configured key set; a set whose certificate
+// cannot be read ends the process with one line on the error stream.
+corvane::KeyCertificate corvane::g_keyCertificate = corvane::readConfiguredCertificate();
 
 // 6. g_stringScrambler
 corvane::StringScrambler corvane::g_stringScrambler;
 
 // 7. g_bufferPoolMutex
 OSTKIT::Mutex OSTKIT::g_bufferPoolMutex;
+
+// 10. cipher registrar
+corvane::CipherRegistrar corvane::g_cipherRegistrar;
 
 // 11. g_globalMutex
 OSTKIT::Mutex OSTKIT::g_globalMutex;
