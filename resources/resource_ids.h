@@ -1,0 +1,5 @@
+/* Ids of the program's resources, shared by the resource script and the code. */
+#pragma once
+
+#define CORVANE_APP_ICON 1
+#define CORVANE_SPLASH_BITMAP 1001
