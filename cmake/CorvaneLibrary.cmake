@@ -7,6 +7,8 @@ function(corvane_library name)
     file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
+  # The process globals are their own object library, linked into every program.
+  list(FILTER sources EXCLUDE REGEX "/process_globals\\.cpp$")
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

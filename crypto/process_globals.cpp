@@ -14,7 +14,11 @@
 //   9. g_keyPickRandom
 //  10. cipher registrar
 //  11. g_globalMutex
+#include "crypto/string_scrambler.h"
 #include "support/mutex.h"
+
+// 6. g_stringScrambler
+corvane::StringScrambler corvane::g_stringScrambler;
 
 // 7. g_bufferPoolMutex
 OSTKIT::Mutex OSTKIT::g_bufferPoolMutex;
