@@ -7,7 +7,9 @@
 
 namespace corvane {
 
-uint16_t registerLauncherWindowClass() { return platform::registerWindowClass(launcherWindowClass, launcherWndProc); }
+uint16_t registerLauncherWindowClass() {
+    return platform::registerWindowClass(launcherWindowClass, launcherWndProc);
+}
 
 intptr_t launcherWndProc(platform::WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam) {
     switch (message) {
@@ -34,7 +36,8 @@ void activateRunningApplication() {
         return;
     }
     const char* signature = plainName(stored::NO_ARGUMENTS_VOID_SIGNATURE);
-    jmethodID activate = g_env->GetStaticMethodID(mainClass, plainName(stored::ACTIVATE_APPLICATION_METHOD), signature);
+    jmethodID activate =
+        g_env->GetStaticMethodID(mainClass, plainName(stored::ACTIVATE_APPLICATION_METHOD), signature);
     if (activate != nullptr) {
         g_env->CallStaticVoidMethod(mainClass, activate);
         describeAndClearJavaException(g_env);
@@ -52,8 +55,8 @@ void handOverToRunningInstance(platform::WindowHandle runningInstance) {
             platform::findWindowSystemFunction("user32", "AllowSetForegroundWindow"));
         if (g_allowSetForegroundWindow != nullptr) {
             g_allowSetForegroundWindow(processId);
-            platform::sendMessageWithTimeout(runningInstance, WM_ACTIVATE_INSTANCE, 0, 0, activationTimeoutMs, true,
-                                             nullptr);
+            platform::sendMessageWithTimeout(runningInstance, WM_ACTIVATE_INSTANCE, 0, 0, activationTimeoutMs,
+                                             true, nullptr);
         }
     }
     std::exit(0);

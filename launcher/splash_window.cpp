@@ -7,10 +7,12 @@ namespace corvane {
 SplashPosition centredSplashPosition(const platform::ScreenRect& area, int clientWidth, int clientHeight) {
     const int areaWidth = area.right - area.left;
     const int areaHeight = area.bottom - area.top;
-    return SplashPosition{areaWidth / 2 - clientWidth / 2 + area.left, areaHeight / 2 - clientHeight / 2 + area.top};
+    return SplashPosition{areaWidth / 2 - clientWidth / 2 + area.left,
+                          areaHeight / 2 - clientHeight / 2 + area.top};
 }
 
-SplashWindow::SplashWindow(platform::WindowHandle parentWindow, platform::ModuleHandle module, uint16_t bitmapId)
+SplashWindow::SplashWindow(platform::WindowHandle parentWindow, platform::ModuleHandle module,
+                           uint16_t bitmapId)
     : parent(parentWindow),
       popup(platform::createSplashPopup(parentWindow, platform::findBitmapResource(module, bitmapId))) {}
 

@@ -29,26 +29,69 @@ struct Canvas {
 };
 
 uint32_t rgb(int r, int g, int b) {
-    return 0xFF000000u | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b);
+    return 0xFF000000u | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 |
+           static_cast<uint32_t>(b);
 }
 
 // A 5 x 7 block font for the letters the splash writes.
 const char* glyph(char c) {
     switch (c) {
         case 'C':
-            return " ### " "#   #" "#    " "#    " "#    " "#   #" " ### ";
+            return " ### "
+                   "#   #"
+                   "#    "
+                   "#    "
+                   "#    "
+                   "#   #"
+                   " ### ";
         case 'O':
-            return " ### " "#   #" "#   #" "#   #" "#   #" "#   #" " ### ";
+            return " ### "
+                   "#   #"
+                   "#   #"
+                   "#   #"
+                   "#   #"
+                   "#   #"
+                   " ### ";
         case 'R':
-            return "#### " "#   #" "#   #" "#### " "# #  " "#  # " "#   #";
+            return "#### "
+                   "#   #"
+                   "#   #"
+                   "#### "
+                   "# #  "
+                   "#  # "
+                   "#   #";
         case 'V':
-            return "#   #" "#   #" "#   #" "#   #" "#   #" " # # " "  #  ";
+            return "#   #"
+                   "#   #"
+                   "#   #"
+                   "#   #"
+                   "#   #"
+                   " # # "
+                   "  #  ";
         case 'A':
-            return " ### " "#   #" "#   #" "#####" "#   #" "#   #" "#   #";
+            return " ### "
+                   "#   #"
+                   "#   #"
+                   "#####"
+                   "#   #"
+                   "#   #"
+                   "#   #";
         case 'N':
-            return "#   #" "##  #" "# # #" "#  ##" "#   #" "#   #" "#   #";
+            return "#   #"
+                   "##  #"
+                   "# # #"
+                   "#  ##"
+                   "#   #"
+                   "#   #"
+                   "#   #";
         case 'E':
-            return "#####" "#    " "#    " "#### " "#    " "#    " "#####";
+            return "#####"
+                   "#    "
+                   "#    "
+                   "#### "
+                   "#    "
+                   "#    "
+                   "#####";
         default:
             return "";
     }
@@ -57,6 +100,8 @@ const char* glyph(char c) {
 void drawText(Canvas& canvas, const char* text, int x, int y, int scale, uint32_t colour) {
     for (; *text != '\0'; ++text, x += 6 * scale) {
         const char* g = glyph(*text);
+        if (std::strlen(g) != 35)
+            continue;
         for (int row = 0; row < 7; ++row)
             for (int column = 0; column < 5; ++column)
                 if (g[row * 5 + column] == '#')

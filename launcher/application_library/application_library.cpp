@@ -46,7 +46,7 @@ std::vector<std::string> testVmOptions() {
     std::vector<std::string> options;
     const char* text = std::getenv("CORVANE_APP_VM_OPTIONS");
     std::string word;
-    for (const char* c = text != nullptr ? text : ""; ; ++c) {
+    for (const char* c = text != nullptr ? text : "";; ++c) {
         if (*c == ' ' || *c == '\0') {
             if (!word.empty())
                 options.push_back(word);
