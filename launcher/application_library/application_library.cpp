@@ -31,6 +31,7 @@ Function javaVmFunction(const char* name) {
     return reinterpret_cast<Function>(platform::findFunction(javaVmLibrary(), name));
 }
 
+#ifndef CORVANE_WITHOUT_CREATE_ENTRY
 // "-Djava.class.path=" and the application jar in this library's folder.
 std::string applicationClassPathOption() {
     char path[4096];
@@ -59,6 +60,7 @@ std::vector<std::string> testVmOptions() {
     }
     return options;
 }
+#endif
 
 }  // namespace
 
