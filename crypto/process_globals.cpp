@@ -14,6 +14,7 @@
 //   9. g_keyPickRandom
 //  10. cipher registrar
 //  11. g_globalMutex
+#include "crypto/cipher_table.h"
 #include "crypto/string_scrambler.h"
 #include "support/mutex.h"
 
@@ -22,6 +23,9 @@ corvane::StringScrambler corvane::g_stringScrambler;
 
 // 7. g_bufferPoolMutex
 OSTKIT::Mutex OSTKIT::g_bufferPoolMutex;
+
+// 10. cipher registrar
+corvane::CipherRegistrar corvane::g_cipherRegistrar;
 
 // 11. g_globalMutex
 OSTKIT::Mutex OSTKIT::g_globalMutex;
