@@ -29,9 +29,13 @@ if ((index < 0)); then
   echo "unknown scenario $scenario" >&2
   exit 2
 fi
-# User ids without a passwd entry: the instance title falls back to "#<uid>".
-uid=$((62000 + 10 * index))
-other_uid=$((uid + 1))
+# Two user ids without a passwd entry (the instance title falls back to "#<uid>"),
+# drawn at random so that concurrent runs of the same scenario never meet.
+while :; do
+  uid=$((200000 + (RANDOM * 32768 + RANDOM) % 800000 * 2))
+  other_uid=$((uid + 1))
+  [[ ! -e /tmp/corvane-$uid && ! -e /tmp/corvane-$other_uid ]] && break
+done
 
 work=$(mktemp -d /tmp/corvane-scenario.XXXXXX)
 chmod 755 "$work"
@@ -197,8 +201,8 @@ case $scenario in
 
   hand_over_while_loading)
     install "$app"
-    # The first stays in its loading phase (hidden window made, application not yet started) for 8 s.
-    start first "$uid" "$app" CORVANE_APP_INIT_DELAY_MS=8000
+    # The first stays in its loading phase (hidden window made, application not yet started) for 10 s.
+    start first "$uid" "$app" CORVANE_APP_INIT_DELAY_MS=10000
     wait_for_report "initialising"
     status=$(run second "$uid" "$app")
     [[ $status == 0 ]] || fail "second start ended with $status"
@@ -297,6 +301,9 @@ case $scenario in
     # A user with a name gets "CorvaneApp:<name>"; one without falls back to "CorvaneApp:#<uid>".
     install "$app"
     nobody=$(id -u nobody) || fail "no user nobody"
+    # One run at a time may use the shared user nobody.
+    exec 9>/tmp/corvane-scenario-nobody.lock
+    flock 9
     rm -rf "/tmp/corvane-$nobody"
     start named "$nobody" "$app"
     start unnamed "$uid" "$app"
