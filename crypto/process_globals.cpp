@@ -14,6 +14,7 @@
 //   9. g_keyPickRandom
 //  10. cipher registrar
 //  11. g_globalMutex
+#include "crypto/cipher_table.h"
 #include "crypto/key_material.h"
 #include "crypto/pepper.h"
 #include "crypto/random_fill.h"
@@ -45,6 +46,9 @@ corvane::PepperInitializer corvane::g_thirdPepperPreparation;
 
 // 9. g_keyPickRandom
 OSTKIT::RandomSource corvane::g_keyPickRandom;
+
+// 10. cipher registrar
+corvane::CipherRegistrar corvane::g_cipherRegistrar;
 
 // 11. g_globalMutex
 OSTKIT::Mutex OSTKIT::g_globalMutex;

@@ -1,0 +1,58 @@
+#include "crypto/cipher_table.h"
+
+#include <openssl/crypto.h>
+
+#include "support/exception.h"
+
+namespace corvane {
+
+CipherInfo cipherTable[kCipherCount] = {
+    {"des-ede3-cbc", 8, 24, 8, nullptr}, {"aes-128-cbc", 16, 16, 16, nullptr},
+    {"aes-128-ecb", 16, 16, 0, nullptr}, {"aes-256-cbc", 16, 32, 16, nullptr},
+    {"aes-256-ecb", 16, 32, 0, nullptr},
+};
+
+std::atomic<uint8_t> g_ciphersRegistered{0};
+
+const CipherInfo* lookupCipher(int id) {
+    if (id - 1 < 0 || id - 1 >= kCipherCount)
+        return nullptr;
+    CipherInfo& entry = cipherTable[id - 1];
+    if (entry.evpCipher.load(std::memory_order_acquire) == nullptr) {
+        const EVP_CIPHER* cipher = EVP_get_cipherbyname(entry.name);
+        if (cipher == nullptr)
+            return nullptr;
+        entry.evpCipher.store(cipher, std::memory_order_release);
+    }
+    return &entry;
+}
+
+namespace {
+
+const CipherInfo& resolvedCipher(int id) {
+    const CipherInfo* info = lookupCipher(id);
+    if (info == nullptr)
+        throw new OSTKIT::InvalidCipherException();
+    return *info;
+}
+
+}  // namespace
+
+int cipherIvSize(int id) {
+    return resolvedCipher(id).ivSize;
+}
+
+int cipherBlockSize(int id) {
+    return resolvedCipher(id).blockSize;
+}
+
+void initCiphersOnce() {
+    if (g_ciphersRegistered.load(std::memory_order_relaxed) != 0)
+        return;
+    g_ciphersRegistered.store(1, std::memory_order_relaxed);
+    // What registering all ciphers amounts to in current OpenSSL: the legacy
+    // name table that EVP_get_cipherbyname consults.
+    OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_CIPHERS, nullptr);
+}
+
+}  // namespace corvane
