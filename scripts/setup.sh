@@ -7,7 +7,8 @@ packages=(
   build-essential cmake pkg-config git clang-format
   libssl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  openjdk-17-jdk-headless
+  openjdk-17-jdk-headless junit5 sqlite3
+  libx11-dev xvfb x11-apps imagemagick
 )
 
 missing=()

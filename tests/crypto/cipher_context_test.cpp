@@ -181,6 +181,30 @@ TEST(CipherContextLifetime, EachBioIsFreedExactlyOnce) {
     }
 }
 
+TEST(CipherContextLifetime, ACipherBioReplacedAfterReadingIsFreedOnce) {
+    KeySpec spec = makeSpec(kAllCiphers[1]);
+    g_frees.clear();
+    BIO* replaced;
+    BIO* bios[3];
+    {
+        CipherContext context;
+        context.init(2, spec.key, spec.keyLen, spec.iv, spec.ivLen, 0, 1);
+        replaced = context.cipherBio();
+        watchFrees(replaced);
+        context.init(2, spec.key, spec.keyLen, spec.iv, spec.ivLen, 1, 0);
+        EXPECT_NE(replaced, context.cipherBio());
+        EXPECT_EQ(1, g_frees[replaced]);
+        bios[0] = context.readCallbackBio();
+        bios[1] = context.writeCallbackBio();
+        bios[2] = context.cipherBio();
+        for (BIO* bio : bios)
+            watchFrees(bio);
+    }
+    EXPECT_EQ(1, g_frees[replaced]);
+    for (BIO* bio : bios)
+        EXPECT_EQ(1, g_frees[bio]);
+}
+
 TEST(CipherContextChains, InitArmsOneSideAndResetDisarms) {
     KeySpec spec = makeSpec(kAllCiphers[1]);
     CipherContext context;

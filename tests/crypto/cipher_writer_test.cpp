@@ -202,18 +202,27 @@ TEST(CipherWriterState, WritesAfterFinishOrCloseAreRefused) {
     }
 }
 
-TEST(CipherWriterState, ChainThatTakesTooLittleIsReported) {
+TEST(CipherWriterState, ChainFailuresAreReported) {
     KeySpec spec = makeSpec(kAllCiphers[1]);
     CipherContext context;
     RecordingWriter out;
     CipherWriter writer(&context, &out, &spec, 1, 0);
-    // The end of the chain refuses every block, as a failing sink would.
+    // The end of the chain refuses every block, as a failing sink would. The
+    // cipher BIO takes the first block and holds its output; the next write
+    // meets the refusal, and so does the flush.
     OSTKIT::setBioWriteCallback(context.writeCallbackBio(), nullptr,
                                 [](void*, const char*, int) { return 0; });
-    auto* e = thrownBy<OSTKIT::IOException>([&] { writer.write(pattern(16, 1).data(), 16); });
+    writer.write(pattern(16, 1).data(), 16);
+    auto* e = thrownBy<OSTKIT::IOException>([&] { writer.write(pattern(16, 2).data(), 16); });
     ASSERT_NE(nullptr, e);
     EXPECT_EQ(-5001, e->getCode());
     EXPECT_STREQ("BIO_write error size=16, result=-1", e->getMessage());
+    e = thrownBy<OSTKIT::IOException>([&] { writer.finish(); });
+    ASSERT_NE(nullptr, e);
+    EXPECT_EQ(-2, e->getCode());
+    EXPECT_STREQ("Flush failed", e->getMessage());
+    EXPECT_FALSE(writer.isFinished());
+    EXPECT_TRUE(out.bytes.empty());
 }
 
 TEST(CipherWriterState, CloseClosesDownstreamOnceWithoutFinishing) {

@@ -1,0 +1,19 @@
+# Native-method helpers shared by every registering subsystem (crypto/natives/).
+# The JNI headers are the installed JDK's, found from its javac when JAVA_HOME is not given.
+find_package(Java 17 REQUIRED COMPONENTS Development)
+if(NOT JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
+  get_filename_component(javac_path ${Java_JAVAC_EXECUTABLE} REALPATH)
+  get_filename_component(JAVA_HOME ${javac_path} DIRECTORY)
+  get_filename_component(JAVA_HOME ${JAVA_HOME} DIRECTORY)
+endif()
+find_package(JNI REQUIRED COMPONENTS JVM)
+
+corvane_library(corvane_natives crypto/natives)
+target_include_directories(corvane_natives PUBLIC ${JNI_INCLUDE_DIRS})
+target_link_libraries(corvane_natives PUBLIC corvane_crypto)
+
+if(CORVANE_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+  corvane_test_suite(natives_tests tests/natives corvane_natives)
+endif()

@@ -1,0 +1,28 @@
+// Raising Java exceptions from native code. Each function leaves exactly one Java
+// exception pending when it returns: the one it raised, or, when the VM could not
+// build it, the error that the failed JNI call left. A Java exception already
+// pending on entry is kept and nothing is added.
+#pragma once
+
+#include <jni.h>
+
+#include <cstdarg>
+#include <cstddef>
+
+#define CORVANE_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
+
+namespace corvane {
+
+// Longest exception message; longer texts are cut here.
+constexpr std::size_t kMaxJavaMessageLength = 8191;
+
+// Raises java/lang/RuntimeException with the formatted message (cut at
+// kMaxJavaMessageLength bytes), handed to the VM as modified UTF-8.
+void throwRuntimeException(JNIEnv* env, const char* format, ...) CORVANE_PRINTF(2, 3);
+void throwRuntimeExceptionV(JNIEnv* env, const char* format, va_list arguments);
+
+// Raises an exception of the Java platform class className (a "java/lang/..." path)
+// through its message constructor; message is modified UTF-8.
+void raiseJavaException(JNIEnv* env, const char* className, const char* message);
+
+}  // namespace corvane
