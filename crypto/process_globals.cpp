@@ -35,7 +35,8 @@ OSTKIT::RandomSource corvane::g_random;
 corvane::PepperInitializer corvane::g_firstPepperPreparation;
 
 // 4. g_tableCipher: cipher 4 ("aes-256-cbc") over the container key table.
-corvane::TableCipher corvane::g_tableCipher(4, corvane::keys::containerKeyTable(), corvane::keys::kContainerKeySize,
+corvane::TableCipher corvane::g_tableCipher(4, corvane::keys::containerKeyTable(),
+                                            corvane::keys::kContainerKeySize,
                                             corvane::keys::kContainerKeyCount);
 
 // 5. second pepper preparation

@@ -79,8 +79,8 @@ void sealStages(const unsigned char* data, uint32_t length, const StageSpecs& sp
     out->writeByte(static_cast<int>(aesWriter.padCount()));
 }
 
-void unsealStages(const unsigned char* data, uint32_t length, const StageSpecs& specs, OSTKIT::ByteBuffer* out,
-                  const unsigned char* salt, uint32_t saltLength) {
+void unsealStages(const unsigned char* data, uint32_t length, const StageSpecs& specs,
+                  OSTKIT::ByteBuffer* out, const unsigned char* salt, uint32_t saltLength) {
     if (length < kSealedDataMinimumSize || std::memcmp(data, sealedDataMagic, kSealedDataMagicSize) != 0)
         throwNotSealed();
     const uint32_t aesPad = data[length - 1];
@@ -110,8 +110,9 @@ void unsealStages(const unsigned char* data, uint32_t length, const StageSpecs& 
 
 }  // namespace
 
-void sealData(const unsigned char* data, int length, const unsigned char* keyArea, const unsigned char* ivArea,
-              OSTKIT::ByteBuffer* out, const unsigned char* salt, int saltLength, bool seal) {
+void sealData(const unsigned char* data, int length, const unsigned char* keyArea,
+              const unsigned char* ivArea, OSTKIT::ByteBuffer* out, const unsigned char* salt, int saltLength,
+              bool seal) {
     StageSpecs specs;
     specs.des.set(kDesCipher, keyArea + kDesKeyOffset, kDesKeySize, ivArea + kDesIvOffset,
                   static_cast<uint8_t>(cipherIvSize(kDesCipher)));

@@ -35,7 +35,8 @@ constexpr uint32_t kSealIvAreaSize = 64;
 // Runs the stages: seal appends the sealed form of data to out; unseal appends
 // the plaintext of the sealed data. keyArea and ivArea hold the derived key and
 // IV; salt (saltLength >= 1 bytes) keys the shift stage.
-void sealData(const unsigned char* data, int length, const unsigned char* keyArea, const unsigned char* ivArea,
-              OSTKIT::ByteBuffer* out, const unsigned char* salt, int saltLength, bool seal);
+void sealData(const unsigned char* data, int length, const unsigned char* keyArea,
+              const unsigned char* ivArea, OSTKIT::ByteBuffer* out, const unsigned char* salt, int saltLength,
+              bool seal);
 
 }  // namespace corvane

@@ -125,8 +125,9 @@ void TableCipher::process(const unsigned char* data, int length, OSTKIT::ByteBuf
     uint32_t headerTail = 0;
     uint32_t bodyStart = 0;
     if (encrypting) {
-        out->write(containerMagic, kContainerMagicSize);
+        // The key is drawn first, so that a failed draw leaves out untouched.
         const uint32_t n = pickRandomKey(key.bytes);
+        out->write(containerMagic, kContainerMagicSize);
         out->writeShort(static_cast<int>(n));
         headerTail = out->length();
         // Pad count and ciphertext length, filled in once the ciphertext is written.
@@ -194,7 +195,8 @@ int TableCipher::makeRandomKeySpec(const unsigned char* iv, int ivLength) const 
     KeyBuffer key;
     pickRandomKey(key.bytes);
     WipedKeySpec keySpec;
-    keySpec.spec.set(cipherId_, key.bytes, static_cast<uint8_t>(keySize_), iv, static_cast<uint8_t>(ivLength));
+    keySpec.spec.set(cipherId_, key.bytes, static_cast<uint8_t>(keySize_), iv,
+                     static_cast<uint8_t>(ivLength));
     return 0;
 }
 

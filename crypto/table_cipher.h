@@ -53,8 +53,8 @@ class TableCipher {
                  int ivSourceLength, OSTKIT::ByteBuffer* out) const;
     // Encrypts (keyNumber -1: a whole container under a random key) or decrypts
     // (only the ciphertext, under keyNumber) data into out.
-    void process(const unsigned char* data, int length, OSTKIT::ByteBuffer* out, const unsigned char* ivSource,
-                 int ivSourceLength, int32_t keyNumber) const;
+    void process(const unsigned char* data, int length, OSTKIT::ByteBuffer* out,
+                 const unsigned char* ivSource, int ivSourceLength, int32_t keyNumber) const;
 
     // Writes the key of number n into the first keySize bytes of key (which holds
     // kTableKeyBufferSize bytes). Exception 0 "Invalid key number: %u" for n at
