@@ -1,5 +1,7 @@
 #include "support/key_shift_writer.h"
 
+#include <algorithm>
+
 namespace OSTKIT {
 
 KeyShiftWriter::KeyShiftWriter(Writer* downstream, const unsigned char* key, uint32_t keyLength, bool copyKey,
@@ -19,10 +21,14 @@ void KeyShiftWriter::write(const unsigned char* buf, uint32_t n) {
     while (n > 0) {
         const uint32_t chunk = n < kChunkSize ? n : kChunkSize;
         uint32_t k = static_cast<uint32_t>(pos_ % keyLength);
-        for (uint32_t i = 0; i < chunk; ++i) {
-            work[i] = static_cast<unsigned char>(buf[i] + key[k]);
-            if (++k == keyLength)
-                k = 0;
+        // In runs that end where the key wraps, so that each run is one plain
+        // loop over consecutive bytes, which the compiler vectorises.
+        for (uint32_t i = 0; i < chunk;) {
+            const uint32_t run = std::min(chunk - i, keyLength - k);
+            for (uint32_t j = 0; j < run; ++j)
+                work[i + j] = static_cast<unsigned char>(buf[i + j] + key[k + j]);
+            i += run;
+            k = k + run == keyLength ? 0 : k + run;
         }
         // The position covers the chunk even when the downstream writer fails.
         pos_ += chunk;

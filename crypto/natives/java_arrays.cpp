@@ -46,6 +46,19 @@ JavaByteArrayElements::~JavaByteArrayElements() {
     env_->ReleaseByteArrayElements(array_, elements_, release_ == ElementsRelease::Discard ? JNI_ABORT : 0);
 }
 
+CriticalByteArray::CriticalByteArray(JNIEnv* env, jbyteArray array, ElementsRelease release)
+    : env_(env), array_(array), elements_(env->GetPrimitiveArrayCritical(array, nullptr)), release_(release) {
+    if (elements_ == nullptr) {
+        checkJavaException(env);
+        throw std::bad_alloc();
+    }
+}
+
+CriticalByteArray::~CriticalByteArray() {
+    env_->ReleasePrimitiveArrayCritical(array_, elements_,
+                                        release_ == ElementsRelease::Discard ? JNI_ABORT : 0);
+}
+
 OptionalByteArrayInput::OptionalByteArrayInput(JNIEnv* env, jbyteArray array)
     : length_(array == nullptr ? 0 : env->GetArrayLength(array)) {
     checkJavaException(env);
@@ -54,17 +67,22 @@ OptionalByteArrayInput::OptionalByteArrayInput(JNIEnv* env, jbyteArray array)
     }
 }
 
-jbyteArray newJavaByteArray(JNIEnv* env, const unsigned char* bytes, uint32_t length) {
+jbyteArray newEmptyJavaByteArray(JNIEnv* env, uint32_t length) {
     if (length > static_cast<uint32_t>(INT32_MAX)) {
         throw JavaThrowRequest{"java/lang/OutOfMemoryError", "a result of " + std::to_string(length) +
                                                                  " bytes exceeds the largest Java array"};
     }
-    const jsize javaLength = static_cast<jsize>(length);
-    jbyteArray array = env->NewByteArray(javaLength);
+    jbyteArray array = env->NewByteArray(static_cast<jsize>(length));
     checkJavaException(env);
     if (array == nullptr) {
         throw std::bad_alloc();
     }
+    return array;
+}
+
+jbyteArray newJavaByteArray(JNIEnv* env, const unsigned char* bytes, uint32_t length) {
+    jbyteArray array = newEmptyJavaByteArray(env, length);
+    const jsize javaLength = static_cast<jsize>(length);
     if (javaLength > 0) {
         env->SetByteArrayRegion(array, 0, javaLength, reinterpret_cast<const jbyte*>(bytes));
         checkJavaException(env);
