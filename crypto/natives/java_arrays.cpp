@@ -16,9 +16,8 @@ void requireNonNull(jobject reference, const char* argumentName) {
 
 jsize javaArrayLength(JNIEnv* env, jarray array, const char* argumentName) {
     requireNonNull(array, argumentName);
-    const jsize length = env->GetArrayLength(array);
-    checkJavaException(env);
-    return length;
+    // The length of an array that is not null raises nothing (no check, which costs a VM transition).
+    return env->GetArrayLength(array);
 }
 
 void checkArraySlice(JNIEnv* env, jbyteArray array, jint offset, jint length, const char* argumentName) {
@@ -61,7 +60,6 @@ CriticalByteArray::~CriticalByteArray() {
 
 OptionalByteArrayInput::OptionalByteArrayInput(JNIEnv* env, jbyteArray array)
     : length_(array == nullptr ? 0 : env->GetArrayLength(array)) {
-    checkJavaException(env);
     if (length_ > 0) {
         elements_ = std::make_unique<JavaByteArrayElements>(env, array, ElementsRelease::Discard);
     }
@@ -73,8 +71,8 @@ jbyteArray newEmptyJavaByteArray(JNIEnv* env, uint32_t length) {
                                                                  " bytes exceeds the largest Java array"};
     }
     jbyteArray array = env->NewByteArray(static_cast<jsize>(length));
-    checkJavaException(env);
     if (array == nullptr) {
+        checkJavaException(env);
         throw std::bad_alloc();
     }
     return array;
@@ -84,8 +82,8 @@ jbyteArray newJavaByteArray(JNIEnv* env, const unsigned char* bytes, uint32_t le
     jbyteArray array = newEmptyJavaByteArray(env, length);
     const jsize javaLength = static_cast<jsize>(length);
     if (javaLength > 0) {
+        // The whole of a new array: the region raises nothing.
         env->SetByteArrayRegion(array, 0, javaLength, reinterpret_cast<const jbyte*>(bytes));
-        checkJavaException(env);
     }
     return array;
 }
