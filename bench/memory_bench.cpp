@@ -118,15 +118,20 @@ int run(bool smoke) {
 
     const std::vector<unsigned char> large = randomBytes(kLargeMessage);
     std::vector<unsigned char> message;
-    peakRow("16 MiB transport encryption", [&] {
+    {
         PooledBuffer out;
-        g_keyCertificate.encrypt(large.data(), kLargeMessage, out.get(), nullptr);
+        peakRow("16 MiB transport encryption",
+                [&] { g_keyCertificate.encrypt(large.data(), kLargeMessage, out.get(), nullptr); });
         message.assign(out.get()->data(), out.get()->data() + out.get()->length());
-    });
-    peakRow("16 MiB transport decryption", [&] {
+    }
+    {
+        // The pool hands out the buffer that the encryption grew.
         PooledBuffer out;
-        g_keyCertificate.decrypt(message.data(), static_cast<uint32_t>(message.size()), out.get(), nullptr);
-    });
+        peakRow("16 MiB transport decryption into the grown buffer", [&] {
+            g_keyCertificate.decrypt(message.data(), static_cast<uint32_t>(message.size()), out.get(),
+                                     nullptr);
+        });
+    }
     printFigureRow("7", "buffer pool after all of these", sizeFigure(OSTKIT::ByteBuffer::allocatedBytes()),
                    "bytes held by all byte buffers");
     return 0;
