@@ -89,8 +89,10 @@ echo
 echo "Machine: $(nproc) CPUs, ${cpu_model:-unknown CPU}, $(uname -sr); $(date -u '+%Y-%m-%d %H:%M UTC')"
 if ((${#smoke[@]})); then
   echo "Mode: smoke (every benchmark ran once, briefly: the figures mean nothing)"
+elif ((${#cpu_time[@]})); then
+  echo "Mode: full; the processor-bound rows count the measuring thread's processor time"
 else
-  echo "Mode: full, ${cpu_time[*]:+processor time of the measuring thread in the processor-bound rows}${cpu_time[*]:-elapsed time}"
+  echo "Mode: full; every row counts elapsed time"
 fi
 echo
 sort -t $'\t' -k2,2n -s "$rows" | awk -F '\t' -v smoke="${#smoke[@]}" '
