@@ -29,5 +29,8 @@ unsigned char* pepper();
 // Scrambler seed A in its stored (unprepared) form until unmaskScramblerSeed() runs.
 unsigned char* scramblerSeedA();
 const unsigned char* scramblerSeedB();
+// The key certificate file (certificate.bin), shifted by the certificate stream key.
+const unsigned char* keyCertificateFile();
+uint32_t keyCertificateFileSize();
 
 }  // namespace corvane::keys

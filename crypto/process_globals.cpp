@@ -15,8 +15,14 @@
 //  10. cipher registrar
 //  11. g_globalMutex
 #include "crypto/cipher_table.h"
+#include "crypto/key_certificate.h"
+#include "crypto/startup_certificate.h"
 #include "crypto/string_scrambler.h"
 #include "support/mutex.h"
+
+// 1. g_keyCertificate: read from the configured key set; a set whose certificate
+// cannot be read ends the process with one line on the error stream.
+corvane::KeyCertificate corvane::g_keyCertificate = corvane::readConfiguredCertificate();
 
 // 6. g_stringScrambler
 corvane::StringScrambler corvane::g_stringScrambler;

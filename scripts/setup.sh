@@ -8,7 +8,8 @@ packages=(
   libssl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless junit5 sqlite3
-  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64 xvfb
+  libx11-dev xvfb x11-apps imagemagick
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64
 )
 
 missing=()

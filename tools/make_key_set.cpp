@@ -1,5 +1,7 @@
 // make_key_set: writes a fresh set of raw key files, drawn from OpenSSL's
-// random generator, into a folder.
+// random generator, into a folder, and a fresh key certificate file for that
+// set (certificate.bin: 1000 keys of 24 bytes and a 256-byte master block,
+// shifted by the set's new certificate stream key).
 //
 //   make_key_set [--force] <folder>
 //
@@ -19,7 +21,10 @@
 #include <system_error>
 #include <vector>
 
+#include "crypto/key_certificate.h"
 #include "crypto/key_material.h"
+#include "support/exception.h"
+#include "support/writer.h"
 
 namespace {
 
@@ -39,6 +44,9 @@ constexpr KeyFile kKeyFiles[] = {
     {"scrambler-a.seed", keys::kScramblerSeedASize},
     {"scrambler-b.seed", keys::kScramblerSeedBSize},
 };
+
+constexpr char kCertificateFileName[] = "certificate.bin";
+constexpr char kCertificateName[] = "Corvane key certificate";
 
 // Random bytes that are wiped when they go out of scope.
 class SecretBytes {
@@ -63,16 +71,48 @@ bool fail(const std::string& text) {
     return false;
 }
 
-bool writeKeyFile(const fs::path& folder, const KeyFile& file) {
-    SecretBytes bytes(file.size);
+// Collects what is written to it; wiped when it goes out of scope.
+class SecretWriter : public OSTKIT::Writer {
+  public:
+    SecretWriter() = default;
+    ~SecretWriter() override { OPENSSL_cleanse(bytes_.data(), bytes_.size()); }
+    void writeByte(int b) override { bytes_.push_back(static_cast<unsigned char>(b)); }
+    void write(const unsigned char* buf, uint32_t n) override { bytes_.insert(bytes_.end(), buf, buf + n); }
+    const unsigned char* data() const { return bytes_.data(); }
+    std::size_t size() const { return bytes_.size(); }
+
+  private:
+    std::vector<unsigned char> bytes_;
+};
+
+bool writeFile(const fs::path& folder, const char* name, const unsigned char* data, std::size_t size);
+
+bool writeKeyFile(const fs::path& folder, const KeyFile& file, SecretBytes& bytes) {
     if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
         char reason[256];
         ERR_error_string_n(ERR_get_error(), reason, sizeof reason);
         return fail(std::string("random generator failed: ") + reason);
     }
+    return writeFile(folder, file.name, bytes.data(), bytes.size());
+}
 
-    const fs::path target = folder / file.name;
-    const fs::path partial = folder / (std::string(file.name) + ".partial");
+// The set's key certificate, written with the set's own certificate stream key.
+bool writeCertificateFile(const fs::path& folder, const unsigned char* streamKey) {
+    SecretWriter file;
+    try {
+        corvane::KeyCertificate description(kCertificateName, streamKey);
+        description.write(&file);
+    } catch (...) {
+        const OSTKIT::Exception* failure = OSTKIT::currentException();
+        return fail(std::string("cannot make the key certificate: ") +
+                    (failure != nullptr ? failure->getMessage() : "unknown failure"));
+    }
+    return writeFile(folder, kCertificateFileName, file.data(), file.size());
+}
+
+bool writeFile(const fs::path& folder, const char* name, const unsigned char* data, std::size_t size) {
+    const fs::path target = folder / name;
+    const fs::path partial = folder / (std::string(name) + ".partial");
     std::error_code error;
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
@@ -81,7 +121,7 @@ bool writeKeyFile(const fs::path& folder, const KeyFile& file) {
         // Owner-only access before any key byte reaches the file.
         fs::permissions(partial, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace,
                         error);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
         out.close();
         if (error || !out) {
             fs::remove(partial, error);
@@ -134,16 +174,26 @@ int main(int argc, char** argv) {
                 present = true;
             }
         }
+        if (fs::exists(folder / kCertificateFileName, error)) {
+            report((folder / kCertificateFileName).string() + " exists");
+            present = true;
+        }
         if (present) {
             report("nothing written; give --force to replace the existing key files");
             return 1;
         }
     }
 
+    SecretBytes streamKey(keys::kCertificateStreamKeySize);
     for (const KeyFile& file : kKeyFiles) {
-        if (!writeKeyFile(folder, file))
+        SecretBytes bytes(file.size);
+        if (!writeKeyFile(folder, file, bytes))
             return 1;
+        if (std::strcmp(file.name, "certificate-stream.key") == 0)
+            std::memcpy(streamKey.data(), bytes.data(), streamKey.size());
     }
+    if (!writeCertificateFile(folder, streamKey.data()))
+        return 1;
     std::printf("Wrote a new key set to %s\n", folder.string().c_str());
     return 0;
 }

@@ -8,8 +8,11 @@ function(run expected_rc)
   set(last_error "${err}" PARENT_SCOPE)
 endfunction()
 
-set(names certificate-stream.key container-table.key iv-salt.key pepper.key scrambler-a.seed scrambler-b.seed)
-set(sizes 48 160000 24 96 72 48)
+set(names certificate-stream.key container-table.key iv-salt.key pepper.key scrambler-a.seed scrambler-b.seed
+          certificate.bin)
+# The certificate: magic, name "Corvane key certificate" with its NUL, time, 256-byte
+# master block, 1000 keys of 24 bytes, end tag and magic.
+set(sizes 48 160000 24 96 72 48 24320)
 
 # Reads every file of a set into <prefix>_<name>, checking the exact file list and sizes.
 function(read_set folder prefix)
@@ -38,12 +41,28 @@ function(expect_all_differ prefix_a prefix_b)
   endforeach()
 endfunction()
 
+# The certificate file opens with "QVRCERT" raised by the set's certificate stream key.
+function(expect_certificate_of_set prefix)
+  set(magic 81 86 82 67 69 82 84)
+  foreach(i RANGE 0 6)
+    math(EXPR at "${i} * 2")
+    string(SUBSTRING "${${prefix}_certificate.bin}" ${at} 2 stored)
+    string(SUBSTRING "${${prefix}_certificate-stream.key}" ${at} 2 key)
+    list(GET magic ${i} plain)
+    math(EXPR plain_byte "(0x${stored} - 0x${key} + 256) % 256")
+    if(NOT plain_byte EQUAL plain)
+      message(FATAL_ERROR "${prefix}: certificate.bin byte ${i} is not the magic under the set's stream key")
+    endif()
+  endforeach()
+endfunction()
+
 file(REMOVE_RECURSE ${WORK})
 
 # A new set in a folder that does not exist yet.
 set(first ${WORK}/nested/first)
 run(0 ${first})
 read_set(${first} one)
+expect_certificate_of_set(one)
 
 # Without --force an existing set stays as it was.
 run(1 ${first})
@@ -61,6 +80,7 @@ endforeach()
 run(0 --force ${first})
 read_set(${first} replaced)
 expect_all_differ(one replaced)
+expect_certificate_of_set(replaced)
 
 # Two sets never share a key; a set missing one file is still not overwritten.
 set(second ${WORK}/second)
