@@ -25,6 +25,10 @@ void localCalendarTime(CalendarTime* out) {
     fromSystemTime(now, out);
 }
 
+std::uint32_t millisecondsSinceSystemStart() {
+    return GetTickCount();
+}
+
 bool fileTimeToCalendarTime(const FileTime& time, CalendarTime* out) {
     // The system refuses values from 2^63 units on; say so without asking it.
     if (time.high & 0x80000000u)

@@ -2,7 +2,8 @@
 # Compiles every translation unit of the program for 32-bit Windows
 # (i686-w64-mingw32) with warnings as errors, without linking: this machine
 # has no Windows builds of OpenSSL and SQLite, so their headers come from the
-# build host and nothing is linked (tests/windows/compile_only.cmake).
+# build host and nothing is linked (tests/windows/compile_only.cmake). Then
+# links the part that needs neither for 32-bit Windows too.
 #
 #   compile_for_windows.sh <source dir> <work dir> <host tools dir>
 #
@@ -42,4 +43,20 @@ if ! cmake --build "$build" -j"$jobs" >"$work/build.log" 2>&1; then
   grep -E -A5 "error|Error" "$work/build.log" | head -100
   exit 1
 fi
-echo "compiled $(find "$build" -name '*.obj' | wc -l) translation units for i686-w64-mingw32"
+echo "compiled $(find "$build" -name '*.obj' | wc -l) translation units of the program for i686-w64-mingw32"
+
+# What links without OpenSSL and SQLite also links for 32-bit Windows (where
+# the Windows API's calling convention differs from the C one): the seam, the
+# code above it that the Wine tests run, and the two-start helper.
+tests_build=$work/tests-build
+cmake -S "$source_dir/tests/windows" -B "$tests_build" \
+  --toolchain "$source_dir/cmake/toolchains/i686-w64-mingw32.cmake" \
+  -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_FLAGS=-O1 \
+  -DCORVANE_HOST_TOOLS_DIR="$host_tools" >"$work/tests-configure.log" 2>&1 ||
+  { cat "$work/tests-configure.log"; exit 1; }
+if ! cmake --build "$tests_build" -j"$jobs" --target corvane_core corvane_launcher_window instance_helper \
+  >"$work/tests-build.log" 2>&1; then
+  cat "$work/tests-build.log"
+  exit 1
+fi
+echo "linked $(basename "$tests_build")/instance_helper.exe for i686-w64-mingw32"

@@ -5,14 +5,17 @@
 # the window tests. A 64-bit build, because this kernel runs no 32-bit x86
 # program, not even under Wine.
 #
-#   run_wine_tests.sh <source dir> <work dir>
+#   run_wine_tests.sh <source dir> <work dir> <host tools dir>
 #
+# The host tools folder holds the generators built for this machine (the
+# splash bitmap is drawn by one).
 # Exits 77 (skipped) when the cross compiler, wine64 or Xvfb is missing
 # (scripts/setup.sh installs them).
 set -uo pipefail
 
 source_dir=$1
 work=$2
+host_tools=$3
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 
@@ -30,7 +33,8 @@ mkdir -p "$work"
 # No debugging information and light optimisation: these builds only run the tests.
 cmake -S "$source_dir/tests/windows" -B "$build" \
   --toolchain "$source_dir/cmake/toolchains/x86_64-w64-mingw32.cmake" \
-  -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_FLAGS=-O1 >"$work/configure.log" 2>&1 ||
+  -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_FLAGS=-O1 \
+  -DCORVANE_HOST_TOOLS_DIR="$host_tools" >"$work/configure.log" 2>&1 ||
   { cat "$work/configure.log"; exit 1; }
 cmake --build "$build" -j"$jobs" >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
 
@@ -63,8 +67,9 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine sets the Windows time zone from TZ: nine hours east of UTC, so that
 # local time and Coordinated Universal Time differ by a known amount.
 export TZ=UTC-9
+# One server for the whole run (ended in cleanup), so that each program starts at once.
+"$wineserver" -p
 "$wine" wineboot --init >"$work/wineboot.log" 2>&1
-"$wineserver" -w
 
 # Tests of the shared suites that need what Windows cannot give:
 #  - paths longer than MAX_PATH (260 characters), which Windows refuses:
@@ -75,4 +80,63 @@ host_specific+=:DirIteratorTest.EntryPathsAreCutToTheirField
 status=0
 cd "$build"
 "$wine" windows_tests.exe --gtest_filter="-$host_specific" || status=1
+
+# The hand-over between two processes: a running instance (instance_helper
+# first) and a later start (instance_helper second), which finds it by class
+# and title, sends it message 1025 with a 5000 ms time-out and ends with exit
+# code 0 in every case.
+fail() {
+  echo "FAILED (hand-over, $1): $2" >&2
+  status=1
+}
+
+# hand_over <name> <options of the first instance...>: starts the running
+# instance, then the later start; sets second_status, second_ms and report.
+hand_over() {
+  local name=$1
+  shift
+  report=hand_over_$name.txt
+  rm -f "$report"
+  "$wine" instance_helper.exe first "$report" "$@" &
+  local first_pid=$!
+  for ((i = 0; i < 300; i++)); do
+    grep -q '^ready' "$report" 2>/dev/null && break
+    sleep 0.1
+  done
+  grep -q '^ready' "$report" 2>/dev/null || fail "$name" "the running instance did not start"
+  local start end
+  start=$(date +%s%N)
+  "$wine" instance_helper.exe second
+  second_status=$?
+  end=$(date +%s%N)
+  second_ms=$(((end - start) / 1000000))
+  "$wine" instance_helper.exe close || fail "$name" "the running instance did not take the close request"
+  wait "$first_pid" || fail "$name" "the running instance ended with status $?"
+  grep -q '^loop ended with 0$' "$report" || fail "$name" "the running instance's loop did not end with 0"
+  echo "hand-over ($name): exit code $second_status after $second_ms ms; the running instance's JNI calls:"
+  grep '^jni: ' "$report" | sed 's/^/  /' || echo "  (none)"
+}
+
+activations() {
+  grep -c '^jni: Call com/qovra/app/ApplicationMain.activateApplication$' "$report"
+}
+
+hand_over running
+((second_status == 0)) || fail running "the later start ended with $second_status"
+(($(activations) == 1)) || fail running "the activate method ran $(activations) times, not once"
+((second_ms < 5000)) || fail running "the later start took $second_ms ms"
+
+hand_over loading loading
+((second_status == 0)) || fail loading "the later start ended with $second_status"
+grep -q '^jni: ' "$report" && fail loading "a hand-over before the application started made JNI calls"
+
+hand_over unresponsive unresponsive 9000
+((second_status == 0)) || fail unresponsive "the later start ended with $second_status"
+((second_ms >= 4500 && second_ms < 9000)) ||
+  fail unresponsive "the later start waited $second_ms ms, not the 5000 ms time-out"
+
+"$wine" instance_helper.exe second
+alone_status=$?
+((alone_status == 2)) || fail alone "without a running instance the later start found one (status $alone_status)"
+
 exit $status
