@@ -48,6 +48,10 @@ add_executable(Corvane ${PROJECT_SOURCE_DIR}/launcher/program/main.cpp)
 target_compile_options(Corvane PRIVATE ${CORVANE_WARNINGS})
 target_link_libraries(Corvane PRIVATE corvane_launcher corvane_resources corvane_globals)
 set_target_properties(Corvane PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CORVANE_BIN_DIR})
+# The program exports the shred native under its JNI name and nothing else.
+set(program_exports ${PROJECT_SOURCE_DIR}/launcher/program/exports.map)
+target_link_options(Corvane PRIVATE -Wl,--export-dynamic -Wl,--version-script=${program_exports})
+set_property(TARGET Corvane APPEND PROPERTY LINK_DEPENDS ${program_exports})
 
 # corvane_application_library(<target> <folder> [definitions...]): the stand-in
 # "Corvane.dll" in <folder>.
@@ -72,5 +76,9 @@ add_custom_target(corvane_application_jar ALL
 add_dependencies(corvane_application_jar corvane_app)
 
 if(CORVANE_BUILD_TESTS)
+  add_test(NAME program_exports
+           COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIBRARY=$<TARGET_FILE:Corvane>
+                   -DEXPECTED=Java_com_qovra_commons_crypt_SecureTransportManager_shred
+                   -P ${PROJECT_SOURCE_DIR}/tests/natives/check_exports.cmake)
   add_subdirectory(${PROJECT_SOURCE_DIR}/tests/launcher ${CMAKE_BINARY_DIR}/tests/launcher)
 endif()
