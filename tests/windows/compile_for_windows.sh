@@ -49,10 +49,12 @@ echo "compiled $(find "$build" -name '*.obj' | wc -l) translation units of the p
 # the Windows API's calling convention differs from the C one): the seam, the
 # code above it that the Wine tests run, and the two-start helper.
 tests_build=$work/tests-build
+jni_include=$(sed -n 's/^CORVANE_JNI_INCLUDE_DIR:PATH=//p' "$build/CMakeCache.txt")
 cmake -S "$source_dir/tests/windows" -B "$tests_build" \
   --toolchain "$source_dir/cmake/toolchains/i686-w64-mingw32.cmake" \
   -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_FLAGS=-O1 \
-  -DCORVANE_HOST_TOOLS_DIR="$host_tools" >"$work/tests-configure.log" 2>&1 ||
+  -DCORVANE_HOST_TOOLS_DIR="$host_tools" -DCORVANE_JNI_INCLUDE_DIR="$jni_include" \
+  >"$work/tests-configure.log" 2>&1 ||
   { cat "$work/tests-configure.log"; exit 1; }
 if ! cmake --build "$tests_build" -j"$jobs" --target corvane_core corvane_launcher_window instance_helper \
   >"$work/tests-build.log" 2>&1; then

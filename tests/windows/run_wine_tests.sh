@@ -5,10 +5,10 @@
 # the window tests. A 64-bit build, because this kernel runs no 32-bit x86
 # program, not even under Wine.
 #
-#   run_wine_tests.sh <source dir> <work dir> <host tools dir>
+#   run_wine_tests.sh <source dir> <work dir> <host tools dir> <folder of jni.h>
 #
 # The host tools folder holds the generators built for this machine (the
-# splash bitmap is drawn by one).
+# splash bitmap is drawn by one); jni.h is the same in every JDK.
 # Exits 77 (skipped) when the cross compiler, wine64 or Xvfb is missing
 # (scripts/setup.sh installs them).
 set -uo pipefail
@@ -16,6 +16,7 @@ set -uo pipefail
 source_dir=$1
 work=$2
 host_tools=$3
+jni_include=$4
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 
@@ -34,7 +35,7 @@ mkdir -p "$work"
 cmake -S "$source_dir/tests/windows" -B "$build" \
   --toolchain "$source_dir/cmake/toolchains/x86_64-w64-mingw32.cmake" \
   -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_FLAGS=-O1 \
-  -DCORVANE_HOST_TOOLS_DIR="$host_tools" >"$work/configure.log" 2>&1 ||
+  -DCORVANE_HOST_TOOLS_DIR="$host_tools" -DCORVANE_JNI_INCLUDE_DIR="$jni_include" >"$work/configure.log" 2>&1 ||
   { cat "$work/configure.log"; exit 1; }
 cmake --build "$build" -j"$jobs" >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
 
