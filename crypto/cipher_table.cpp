@@ -1,6 +1,7 @@
 #include "crypto/cipher_table.h"
 
 #include <openssl/crypto.h>
+#include <openssl/evp.h>
 
 #include "support/exception.h"
 
@@ -19,10 +20,15 @@ const CipherInfo* lookupCipher(int id) {
         return nullptr;
     CipherInfo& entry = cipherTable[id - 1];
     if (entry.evpCipher.load(std::memory_order_acquire) == nullptr) {
-        const EVP_CIPHER* cipher = EVP_get_cipherbyname(entry.name);
+        // Fetched from the provider once: a cipher named by its legacy descriptor
+        // would be fetched again by every keying of a context.
+        EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, entry.name, nullptr);
         if (cipher == nullptr)
             return nullptr;
-        entry.evpCipher.store(cipher, std::memory_order_release);
+        const EVP_CIPHER* unresolved = nullptr;
+        // Two threads resolving at once: the first to store wins, the other lets its copy go.
+        if (!entry.evpCipher.compare_exchange_strong(unresolved, cipher, std::memory_order_acq_rel))
+            EVP_CIPHER_free(cipher);
     }
     return &entry;
 }

@@ -7,6 +7,8 @@
 
 #include "crypto/cipher_table.h"
 #include "crypto/key_material.h"
+#include "crypto/repeated_feed.h"
+#include "crypto/sha512_digest.h"
 #include "support/exception.h"
 
 namespace corvane {
@@ -16,6 +18,9 @@ namespace {
 struct DigestContextFree {
     void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
+
+// Salt and source of up to this many bytes together are joined before they are fed.
+constexpr uint64_t kJoinedRoundLimit = 1024;
 
 }  // namespace
 
@@ -59,10 +64,24 @@ int deriveIVWithSalt(int cipherId, const unsigned char* source, uint32_t sourceL
 
     std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(EVP_MD_CTX_new());
     unsigned char digest[EVP_MAX_MD_SIZE];
-    bool ok = context != nullptr && EVP_DigestInit_ex(context.get(), EVP_sha512(), nullptr) == 1;
-    for (uint32_t i = 0; ok && i < sourceLen; ++i) {
-        ok = EVP_DigestUpdate(context.get(), salt, saltLen) == 1 &&
-             EVP_DigestUpdate(context.get(), source, sourceLen) == 1;
+    bool ok = context != nullptr && EVP_DigestInit_ex(context.get(), sha512Algorithm(), nullptr) == 1;
+    if (ok && saltLen + uint64_t{sourceLen} <= kJoinedRoundLimit) {
+        // The same bytes in fewer update calls: salt and source joined, many rounds per call.
+        unsigned char round[kJoinedRoundLimit];
+        if (saltLen > 0)
+            std::memcpy(round, salt, saltLen);
+        if (sourceLen > 0)
+            std::memcpy(round + saltLen, source, sourceLen);
+        feedRepeated(round, saltLen + sourceLen, sourceLen,
+                     [&](const unsigned char* bytes, std::size_t length) {
+                         ok = ok && EVP_DigestUpdate(context.get(), bytes, length) == 1;
+                     });
+        OPENSSL_cleanse(round, saltLen + sourceLen);
+    } else {
+        for (uint32_t i = 0; ok && i < sourceLen; ++i) {
+            ok = EVP_DigestUpdate(context.get(), salt, saltLen) == 1 &&
+                 EVP_DigestUpdate(context.get(), source, sourceLen) == 1;
+        }
     }
     ok = ok && EVP_DigestFinal_ex(context.get(), digest, nullptr) == 1;
     if (!ok)

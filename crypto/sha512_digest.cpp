@@ -16,8 +16,14 @@ namespace {
 
 }  // namespace
 
+const EVP_MD* sha512Algorithm() {
+    // Kept for the life of the process, like the cipher table's descriptors.
+    static const EVP_MD* const fetched = EVP_MD_fetch(nullptr, "SHA512", nullptr);
+    return fetched != nullptr ? fetched : EVP_sha512();
+}
+
 Sha512Digest::Sha512Digest() : context_(EVP_MD_CTX_new()) {
-    if (context_ == nullptr || EVP_DigestInit_ex(context_, EVP_sha512(), nullptr) != 1) {
+    if (context_ == nullptr || EVP_DigestInit_ex(context_, sha512Algorithm(), nullptr) != 1) {
         // EVP_MD_CTX_free accepts null.
         EVP_MD_CTX_free(context_);
         throwDigestFailure();

@@ -8,10 +8,15 @@
 #include <cstdint>
 
 struct evp_md_ctx_st;
+struct evp_md_st;
 
 namespace corvane {
 
 constexpr uint32_t kSha512Size = 64;
+
+// SHA-512 as fetched from OpenSSL's provider once for the process: looking the
+// algorithm up again for every digest costs more than hashing a short input.
+const evp_md_st* sha512Algorithm();
 
 class Sha512Digest {
   public:

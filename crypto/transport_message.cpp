@@ -13,6 +13,7 @@
 #include "crypto/key_certificate.h"
 #include "crypto/key_spec.h"
 #include "crypto/repeated_feed.h"
+#include "crypto/sha512_digest.h"
 #include "support/byte_buffer.h"
 #include "support/exception.h"
 #include "support/key_shift_writer.h"
@@ -60,7 +61,7 @@ struct WipedKeySpec {
 class Sha512 {
   public:
     Sha512() : context_(EVP_MD_CTX_new()) {
-        if (context_ == nullptr || EVP_DigestInit_ex(context_.get(), EVP_sha512(), nullptr) != 1)
+        if (context_ == nullptr || EVP_DigestInit_ex(context_.get(), sha512Algorithm(), nullptr) != 1)
             fail();
     }
     void update(const void* data, std::size_t size) {
