@@ -81,15 +81,17 @@ bool shredderJob(bool withListener) {
            0;
 }
 
-// The plain loop: the shredder's chunk size and a flush to disk per pass, nothing else.
+// The plain loop: the shredder's chunk size, its pass bytes and a flush to disk
+// per pass, nothing else.
 bool plainLoopJob() {
+    constexpr unsigned char kPassBytes[kPasses] = {0xF6, 0x00, 0xFF};
     const int descriptor = platform::openForOverwrite(g_settings.path.c_str());
     if (descriptor < 0)
         return false;
     static unsigned char buffer[kShredderChunk];
     bool ok = true;
     for (uint32_t pass = 0; pass < kPasses && ok; ++pass) {
-        std::memset(buffer, 0xF6 + pass, sizeof buffer);
+        std::memset(buffer, kPassBytes[pass], sizeof buffer);
         ok = platform::seekFromStart(descriptor, 0) == 0;
         for (uint64_t done = 0; done < g_settings.fileSize && ok;) {
             const std::size_t chunk =
