@@ -11,6 +11,7 @@ find_package(JNI REQUIRED COMPONENTS JVM)
 corvane_library(corvane_natives crypto/natives)
 target_include_directories(corvane_natives PUBLIC ${JNI_INCLUDE_DIRS})
 target_link_libraries(corvane_natives PUBLIC corvane_crypto)
+corvane_stored_names(corvane_natives ${PROJECT_SOURCE_DIR}/crypto/natives/stored_names.txt natives_names)
 
 if(CORVANE_BUILD_TESTS)
   find_package(GTest REQUIRED)

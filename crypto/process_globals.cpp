@@ -16,19 +16,43 @@
 //  11. g_globalMutex
 #include "crypto/cipher_table.h"
 #include "crypto/key_certificate.h"
+#include "crypto/key_material.h"
+#include "crypto/pepper.h"
+#include "crypto/random_fill.h"
 #include "crypto/startup_certificate.h"
 #include "crypto/string_scrambler.h"
+#include "crypto/table_cipher.h"
 #include "support/mutex.h"
 
 // 1. g_keyCertificate: read from the configured key set; a set whose certificate
 // cannot be read ends the process with one line on the error stream.
 corvane::KeyCertificate corvane::g_keyCertificate = corvane::readConfiguredCertificate();
 
+// 2. g_random
+OSTKIT::RandomSource corvane::g_random;
+
+// 3. first pepper preparation
+corvane::PepperInitializer corvane::g_firstPepperPreparation;
+
+// 4. g_tableCipher: cipher 4 ("aes-256-cbc") over the container key table.
+corvane::TableCipher corvane::g_tableCipher(4, corvane::keys::containerKeyTable(),
+                                            corvane::keys::kContainerKeySize,
+                                            corvane::keys::kContainerKeyCount);
+
+// 5. second pepper preparation
+corvane::PepperInitializer corvane::g_secondPepperPreparation;
+
 // 6. g_stringScrambler
 corvane::StringScrambler corvane::g_stringScrambler;
 
 // 7. g_bufferPoolMutex
 OSTKIT::Mutex OSTKIT::g_bufferPoolMutex;
+
+// 8. third pepper preparation
+corvane::PepperInitializer corvane::g_thirdPepperPreparation;
+
+// 9. g_keyPickRandom
+OSTKIT::RandomSource corvane::g_keyPickRandom;
 
 // 10. cipher registrar
 corvane::CipherRegistrar corvane::g_cipherRegistrar;

@@ -1,4 +1,4 @@
-// Calendar clock and file-time conversion.
+// Calendar clock, system tick count and file-time conversion.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,11 @@ struct FileTime {
 
 // Fills out with the local date and time now. Never fails; any thread may call it.
 void localCalendarTime(CalendarTime* out);
+
+// Milliseconds since the system started, wrapping to 0 after 2^32 (about
+// 49.7 days). Only differences and the changing low bits mean anything. Never
+// fails; any thread may call it.
+std::uint32_t millisecondsSinceSystemStart();
 
 // Converts a file time to the calendar date and time it names, without any
 // time-zone shift (a file time stays in Coordinated Universal Time). Returns

@@ -8,6 +8,7 @@ packages=(
   libssl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless junit5 sqlite3
+  libx11-dev xvfb x11-apps imagemagick
 )
 
 missing=()

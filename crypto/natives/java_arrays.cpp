@@ -1,5 +1,6 @@
 #include "crypto/natives/java_arrays.h"
 
+#include <cstdint>
 #include <new>
 #include <string>
 
@@ -30,8 +31,8 @@ void checkArraySlice(JNIEnv* env, jbyteArray array, jint offset, jint length, co
     }
 }
 
-JavaByteArrayElements::JavaByteArrayElements(JNIEnv* env, jbyteArray array)
-    : env_(env), array_(array), elements_(env->GetByteArrayElements(array, nullptr)) {
+JavaByteArrayElements::JavaByteArrayElements(JNIEnv* env, jbyteArray array, ElementsRelease release)
+    : env_(env), array_(array), elements_(env->GetByteArrayElements(array, nullptr)), release_(release) {
     const bool exceptionPending = env->ExceptionCheck();
     if (elements_ == nullptr) {
         if (exceptionPending) {
@@ -42,7 +43,33 @@ JavaByteArrayElements::JavaByteArrayElements(JNIEnv* env, jbyteArray array)
 }
 
 JavaByteArrayElements::~JavaByteArrayElements() {
-    env_->ReleaseByteArrayElements(array_, elements_, 0);
+    env_->ReleaseByteArrayElements(array_, elements_, release_ == ElementsRelease::Discard ? JNI_ABORT : 0);
+}
+
+OptionalByteArrayInput::OptionalByteArrayInput(JNIEnv* env, jbyteArray array)
+    : length_(array == nullptr ? 0 : env->GetArrayLength(array)) {
+    checkJavaException(env);
+    if (length_ > 0) {
+        elements_ = std::make_unique<JavaByteArrayElements>(env, array, ElementsRelease::Discard);
+    }
+}
+
+jbyteArray newJavaByteArray(JNIEnv* env, const unsigned char* bytes, uint32_t length) {
+    if (length > static_cast<uint32_t>(INT32_MAX)) {
+        throw JavaThrowRequest{"java/lang/OutOfMemoryError", "a result of " + std::to_string(length) +
+                                                                 " bytes exceeds the largest Java array"};
+    }
+    const jsize javaLength = static_cast<jsize>(length);
+    jbyteArray array = env->NewByteArray(javaLength);
+    checkJavaException(env);
+    if (array == nullptr) {
+        throw std::bad_alloc();
+    }
+    if (javaLength > 0) {
+        env->SetByteArrayRegion(array, 0, javaLength, reinterpret_cast<const jbyte*>(bytes));
+        checkJavaException(env);
+    }
+    return array;
 }
 
 }  // namespace corvane

@@ -3,6 +3,9 @@
 
 #include <jni.h>
 
+#include <cstdint>
+#include <memory>
+
 namespace corvane {
 
 // Throws a JavaThrowRequest for java/lang/NullPointerException naming the
@@ -17,22 +20,55 @@ jsize javaArrayLength(JNIEnv* env, jarray array, const char* argumentName);
 // end raises java/lang/ArrayIndexOutOfBoundsException.
 void checkArraySlice(JNIEnv* env, jbyteArray array, jint offset, jint length, const char* argumentName);
 
-// The elements of a Java byte array, obtained on construction and released in
-// copy-back mode (mode 0) on destruction, also when the native fails.
+// How the elements of a Java array go back to the VM.
+enum class ElementsRelease {
+    // Mode 0: the bytes are copied back into the Java array, then the copy is freed.
+    CopyBack,
+    // JNI_ABORT: the copy is freed unseen. For arrays that a native only reads, so
+    // that writes made meanwhile by another Java thread are not undone.
+    Discard,
+};
+
+// The elements of a Java byte array (which must not be null), obtained on
+// construction and released on destruction, also when the native fails.
 class JavaByteArrayElements {
   public:
     // Throws JavaExceptionPending when the VM cannot hand over the elements.
-    JavaByteArrayElements(JNIEnv* env, jbyteArray array);
+    JavaByteArrayElements(JNIEnv* env, jbyteArray array, ElementsRelease release = ElementsRelease::CopyBack);
     ~JavaByteArrayElements();
     JavaByteArrayElements(const JavaByteArrayElements&) = delete;
     JavaByteArrayElements& operator=(const JavaByteArrayElements&) = delete;
 
     jbyte* data() const { return elements_; }
+    unsigned char* bytes() const { return reinterpret_cast<unsigned char*>(elements_); }
 
   private:
     JNIEnv* env_;
     jbyteArray array_;
     jbyte* elements_;
+    ElementsRelease release_;
 };
+
+// An optional input array, absent when the reference is null or the array is
+// empty: then no elements are obtained, bytes() is null and length() 0. Present,
+// its elements are read only and released with ElementsRelease::Discard.
+class OptionalByteArrayInput {
+  public:
+    OptionalByteArrayInput(JNIEnv* env, jbyteArray array);
+    OptionalByteArrayInput(const OptionalByteArrayInput&) = delete;
+    OptionalByteArrayInput& operator=(const OptionalByteArrayInput&) = delete;
+
+    const unsigned char* bytes() const { return elements_ != nullptr ? elements_->bytes() : nullptr; }
+    jsize length() const { return length_; }
+    bool present() const { return length_ > 0; }
+
+  private:
+    jsize length_;
+    std::unique_ptr<JavaByteArrayElements> elements_;
+};
+
+// A new Java byte array holding length bytes; throws JavaExceptionPending when the
+// VM cannot make it. length must not exceed the largest Java array length.
+jbyteArray newJavaByteArray(JNIEnv* env, const unsigned char* bytes, uint32_t length);
 
 }  // namespace corvane

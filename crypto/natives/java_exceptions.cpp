@@ -3,6 +3,57 @@
 #include <cstdio>
 
 namespace corvane {
+namespace {
+
+bool isContinuationByte(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// The number of bytes of the (modified) UTF-8 sequence that lead begins.
+std::size_t sequenceLength(unsigned char lead) {
+    if ((lead & 0xE0) == 0xC0) {
+        return 2;
+    }
+    if ((lead & 0xF0) == 0xE0) {
+        return 3;
+    }
+    if ((lead & 0xF8) == 0xF0) {
+        return 4;
+    }
+    return 1;
+}
+
+// Whether the three bytes encode a high surrogate, U+D800 to U+DBFF (ED A0..AF xx).
+bool isHighSurrogate(const unsigned char* bytes) {
+    return bytes[0] == 0xED && (bytes[1] & 0xF0) == 0xA0 && isContinuationByte(bytes[2]);
+}
+
+}  // namespace
+
+std::size_t cutMessageLength(const char* message, std::size_t length) {
+    if (length <= kMaxJavaMessageLength) {
+        return length;
+    }
+    // Cut at the limit, then drop a character whose bytes the cut would split,
+    // so that the VM is never handed a broken sequence.
+    std::size_t cut = kMaxJavaMessageLength;
+    std::size_t lead = cut;
+    while (lead > 0 && cut - lead < 3 && isContinuationByte(static_cast<unsigned char>(message[lead - 1]))) {
+        --lead;
+    }
+    if (lead > 0 && !isContinuationByte(static_cast<unsigned char>(message[lead - 1]))) {
+        const std::size_t leadIndex = lead - 1;
+        if (leadIndex + sequenceLength(static_cast<unsigned char>(message[leadIndex])) > cut) {
+            cut = leadIndex;
+        }
+    }
+    // A character outside the Basic Multilingual Plane is two surrogates in modified
+    // UTF-8; a first half left alone at the end goes too.
+    if (cut >= 3 && isHighSurrogate(reinterpret_cast<const unsigned char*>(message) + cut - 3)) {
+        cut -= 3;
+    }
+    return cut;
+}
 
 void throwRuntimeException(JNIEnv* env, const char* format, ...) {
     va_list arguments;
@@ -13,7 +64,9 @@ void throwRuntimeException(JNIEnv* env, const char* format, ...) {
 
 void throwRuntimeExceptionV(JNIEnv* env, const char* format, va_list arguments) {
     char message[kMaxJavaMessageLength + 1];
-    std::vsnprintf(message, sizeof message, format, arguments);
+    const int formatted = std::vsnprintf(message, sizeof message, format, arguments);
+    const std::size_t length = formatted < 0 ? 0 : static_cast<std::size_t>(formatted);
+    message[cutMessageLength(message, length)] = '\0';
     if (env->ExceptionCheck()) {
         return;
     }

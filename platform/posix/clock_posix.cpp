@@ -48,6 +48,19 @@ void localCalendarTime(CalendarTime* out) {
     out->milliseconds = static_cast<std::uint16_t>(now.tv_nsec / 1000000);
 }
 
+std::uint32_t millisecondsSinceSystemStart() {
+    timespec now{};
+    // The boot-time clock keeps counting while the system is suspended, as a
+    // tick count since start-up should; the monotonic clock does not.
+#ifdef CLOCK_BOOTTIME
+    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+#endif
+        clock_gettime(CLOCK_MONOTONIC, &now);
+    const std::uint64_t milliseconds =
+        static_cast<std::uint64_t>(now.tv_sec) * 1000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
+    return static_cast<std::uint32_t>(milliseconds);
+}
+
 bool fileTimeToCalendarTime(const FileTime& time, CalendarTime* out) {
     const std::uint64_t units = (static_cast<std::uint64_t>(time.high) << 32) | time.low;
     if (units >> 63)

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -68,6 +70,16 @@ TEST(FileTimeToCalendarTime, RefusesValuesFrom2To63On) {
     CalendarTime out{};
     EXPECT_FALSE(fileTimeToCalendarTime(FileTime{0, 0x80000000u}, &out));
     EXPECT_FALSE(fileTimeToCalendarTime(FileTime{0xffffffffu, 0xffffffffu}, &out));
+}
+
+// The tick count follows elapsed time in milliseconds (the difference is taken
+// modulo 2^32, as callers must, so a wrap in between does not matter).
+TEST(MillisecondsSinceSystemStart, AdvancesWithElapsedTime) {
+    const std::uint32_t before = millisecondsSinceSystemStart();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::uint32_t elapsed = millisecondsSinceSystemStart() - before;
+    EXPECT_GE(elapsed, 50u);
+    EXPECT_LT(elapsed, 10000u);
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+# The program Corvane with its embedded resources, and the stand-in application
+# library "Corvane.dll" with the stand-in application's jar beside it, all in
+# ${CMAKE_BINARY_DIR}/bin.
+enable_language(ASM)
+
+set(CORVANE_JDK_HOME /usr/lib/jvm/java-17-openjdk-amd64 CACHE PATH
+    "JDK whose libjvm the stand-in application library forwards to")
+set(CORVANE_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
+
+corvane_stored_names(corvane_launcher ${PROJECT_SOURCE_DIR}/launcher/stored_names.txt launcher_names)
+target_link_libraries(corvane_launcher PUBLIC corvane_platform)
+
+# The splash bitmap, drawn at build time and embedded as data.
+set(CORVANE_SPLASH_BMP ${CMAKE_BINARY_DIR}/resources/splash.bmp)
+add_custom_command(OUTPUT ${CORVANE_SPLASH_BMP}
+                   COMMAND make_resource_images --splash ${CORVANE_SPLASH_BMP}
+                   DEPENDS make_resource_images
+                   COMMENT "Drawing the splash bitmap" VERBATIM)
+configure_file(${PROJECT_SOURCE_DIR}/resources/embedded/splash_bitmap.S.in
+               ${CMAKE_BINARY_DIR}/resources/splash_bitmap.S @ONLY)
+set_source_files_properties(${CMAKE_BINARY_DIR}/resources/splash_bitmap.S PROPERTIES
+                            OBJECT_DEPENDS ${CORVANE_SPLASH_BMP})
+add_library(corvane_resources OBJECT ${CMAKE_BINARY_DIR}/resources/splash_bitmap.S
+                                     ${CMAKE_BINARY_DIR}/resources/splash.bmp
+                                     ${PROJECT_SOURCE_DIR}/resources/embedded/program_bitmaps.cpp)
+target_include_directories(corvane_resources PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(corvane_resources PUBLIC corvane_platform)
+
+add_executable(Corvane ${PROJECT_SOURCE_DIR}/launcher/program/main.cpp)
+target_compile_options(Corvane PRIVATE ${CORVANE_WARNINGS})
+target_link_libraries(Corvane PRIVATE corvane_launcher corvane_resources corvane_globals)
+set_target_properties(Corvane PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CORVANE_BIN_DIR})
+
+# corvane_application_library(<target> <folder> [definitions...]): the stand-in
+# "Corvane.dll" in <folder>.
+function(corvane_application_library target folder)
+  add_library(${target} SHARED ${PROJECT_SOURCE_DIR}/launcher/application_library/application_library.cpp)
+  target_compile_options(${target} PRIVATE ${CORVANE_WARNINGS})
+  target_compile_definitions(${target} PRIVATE
+                             CORVANE_JVM_LIBRARY="${CORVANE_JDK_HOME}/lib/server/libjvm.so" ${ARGN})
+  target_include_directories(${target} PRIVATE ${CORVANE_JDK_HOME}/include ${CORVANE_JDK_HOME}/include/linux)
+  target_link_libraries(${target} PRIVATE corvane_platform)
+  target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME Corvane PREFIX "" SUFFIX ".dll"
+                                             LIBRARY_OUTPUT_DIRECTORY ${folder})
+endfunction()
+corvane_application_library(corvane_application_library ${CORVANE_BIN_DIR})
+
+# The stand-in application's jar beside the library (the jar is built in java/).
+add_custom_target(corvane_application_jar ALL
+                  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_PROPERTY:corvane_app,JAR_FILE>
+                          ${CORVANE_BIN_DIR}/corvane-app.jar
+                  VERBATIM)
+add_dependencies(corvane_application_jar corvane_app)
+
+if(CORVANE_BUILD_TESTS)
+  add_subdirectory(${PROJECT_SOURCE_DIR}/tests/launcher ${CMAKE_BINARY_DIR}/tests/launcher)
+endif()

@@ -1,0 +1,167 @@
+#include "crypto/file_shredder.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "crypto/shred_progress.h"
+#include "platform/clock.h"
+#include "platform/file_descriptor.h"
+#include "support/file_system.h"
+
+namespace corvane {
+
+namespace {
+
+// The pass buffer and the largest single write.
+constexpr std::size_t kChunkSize = 65535;
+
+// The failure of the last call, as a negated errno. A call that failed without
+// setting errno still reads as an I/O error, never as success.
+int negatedErrno() {
+    return errno != 0 ? -errno : -EIO;
+}
+
+// The byte that pass passNumber (the first pass is 1) writes over the file.
+unsigned char passByte(std::uint32_t passNumber) {
+    switch (passNumber) {
+        case 1:
+            return 0xF6;
+        case 2:
+        case 6:
+            return 0x00;
+        case 3:
+        case 5:
+            return 0xFF;
+        default:  // 4, and 7 on
+            return static_cast<unsigned char>(platform::millisecondsSinceSystemStart() & 0xFF);
+    }
+}
+
+// An open descriptor, closed when the job ends whichever way it ends.
+class OpenFile {
+  public:
+    explicit OpenFile(int descriptor) : descriptor_(descriptor) {}
+    ~OpenFile() { platform::closeDescriptor(descriptor_); }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    int descriptor() const { return descriptor_; }
+
+  private:
+    int descriptor_;
+};
+
+// How many bytes to overwrite: the size that the directory lists for path,
+// capped at what the opened file holds, because the listing may describe
+// another entry (a name holding wildcard characters) or an older state of the
+// file, and writing past the file's end would extend it. 0: nothing to do.
+std::uint64_t bytesToOverwrite(const char* path, int descriptor) {
+    OSTKIT::FileEntry entry;
+    if (!OSTKIT::findFile(path, &entry) || entry.size <= 0)
+        return 0;
+    std::int64_t openSize = 0;
+    if (OSTKIT::getFileSize(descriptor, &openSize) && openSize < entry.size)
+        return openSize > 0 ? static_cast<std::uint64_t>(openSize) : 0;
+    return static_cast<std::uint64_t>(entry.size);
+}
+
+bool flushedToDisk(int descriptor) {
+    errno = 0;
+    return OSTKIT::flushFd(descriptor) != 0;
+}
+
+class ShredJob {
+  public:
+    ShredJob(int descriptor, std::uint64_t size, std::uint32_t passes, ShredProgressCallback progress,
+             void* user, unsigned char* buffer)
+        : descriptor_(descriptor),
+          size_(size),
+          passes_(passes),
+          progress_(progress),
+          user_(user),
+          buffer_(buffer) {}
+
+    int run() {
+        int result = 0;
+        for (std::uint32_t completed = 0; completed < passes_ && result == 0; ++completed)
+            result = runPass(completed);
+        return result;
+    }
+
+  private:
+    // Overwrites the whole file once; completedPasses passes came before.
+    int runPass(std::uint32_t completedPasses) {
+        const unsigned char byte = passByte(completedPasses + 1);
+        errno = 0;
+        if (platform::seekFromStart(descriptor_, 0) != 0)
+            return negatedErrno();
+        std::memset(buffer_, byte, kChunkSize);
+
+        int result = 0;
+        bool flushedAtEnd = false;
+        std::uint64_t written = 0;
+        while (written < size_) {
+            const std::size_t chunk =
+                static_cast<std::size_t>(std::min<std::uint64_t>(size_ - written, kChunkSize));
+            errno = 0;
+            if (platform::writeBytes(descriptor_, buffer_, chunk) != static_cast<std::int64_t>(chunk)) {
+                result = negatedErrno();
+                break;
+            }
+            written += chunk;
+            if (progress_ == nullptr)
+                continue;
+            const int percent = shredPercentDone(completedPasses, written, size_, passes_);
+            if (percent == lastPercent_)
+                continue;
+            if (percent == 100) {
+                // 100 promises that the data is on the disk.
+                if (!flushedToDisk(descriptor_))
+                    return negatedErrno();
+                flushedAtEnd = true;
+            }
+            if (progress_(user_, percent) == 0) {
+                result = kShredStopped;
+                break;
+            }
+            lastPercent_ = percent;
+        }
+        // Also after a failed write or a stop, so that what was written is kept.
+        if (!flushedAtEnd && !flushedToDisk(descriptor_) && result == 0)
+            result = negatedErrno();
+        return result;
+    }
+
+    const int descriptor_;
+    const std::uint64_t size_;
+    const std::uint32_t passes_;
+    const ShredProgressCallback progress_;
+    void* const user_;
+    unsigned char* const buffer_;
+    // Not reset between passes, so reports rise over the whole job.
+    int lastPercent_ = 0;
+};
+
+}  // namespace
+
+int shredFile(const char* path, std::uint32_t passes, ShredProgressCallback progress, void* user) {
+    const int descriptor = platform::openForOverwrite(path);
+    if (descriptor < 0)
+        return negatedErrno();
+    const OpenFile file(descriptor);
+    if (passes == 0)
+        passes = 1;
+    const std::uint64_t size = bytesToOverwrite(path, file.descriptor());
+    if (size == 0)
+        return 0;
+    const std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kChunkSize]);
+    if (!buffer)
+        return -ENOMEM;
+    return ShredJob(file.descriptor(), size, passes, progress, user, buffer.get()).run();
+}
+
+}  // namespace corvane

@@ -1,0 +1,40 @@
+// Overwriting the contents of an existing file in place, pass after pass, with
+// progress reports that can stop the job.
+#pragma once
+
+#include <cstdint>
+
+namespace corvane {
+
+// Receives the caller's user pointer unchanged and the share of the whole job
+// done so far, 1 to 100. Answering 0 stops the job; any other value lets it go on.
+typedef int (*ShredProgressCallback)(void* user, int percent);
+
+// shredFile's result when the progress callback answered 0.
+constexpr int kShredStopped = -4;
+
+// Overwrites the bytes of the existing file at path (handed to the file system
+// unchanged) passes times, 0 being taken as 1. Each pass writes one byte value
+// over the whole file: 0xF6, 0x00, 0xFF, a clock byte, 0xFF, 0x00, then a
+// clock byte for every further pass (the low 8 bits of the system's
+// millisecond tick count when the pass starts). The file is flushed to disk
+// after every pass.
+//
+// With a progress callback, each new whole percentage of the job is reported
+// once, rising over all passes; 0 is never reported, a value may be skipped,
+// and 100 comes exactly once, after the last pass has been flushed.
+//
+// The file keeps its name, place and size: nothing is created, truncated,
+// extended, renamed or deleted. The bytes overwritten are those of the size
+// that the directory lists for path, never more than the opened file holds.
+//
+// Returns 0 when the job ran to its end, and when there was nothing to
+// overwrite (the directory does not list path, or the file is empty); the
+// negated errno when the file cannot be opened, a write falls short or the
+// data cannot be flushed to disk (no further pass then); kShredStopped when
+// the callback answered 0, even at 100. Throws nothing; blocks the calling
+// thread, on which the callback runs, until the job ends. Calls on different
+// files may run at once.
+int shredFile(const char* path, std::uint32_t passes, ShredProgressCallback progress, void* user);
+
+}  // namespace corvane

@@ -1,0 +1,96 @@
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "launcher/instance_title.h"
+#include "launcher/java_exception_report.h"
+#include "launcher/launcher.h"
+#include "launcher/native_registration.h"
+#include "launcher/splash_window.h"
+#include "launcher_names.h"
+#include "resources/resource_ids.h"
+
+namespace corvane {
+
+JNIEnv* g_env = nullptr;
+platform::AllowForegroundFunction g_allowSetForegroundWindow = nullptr;
+GetDefaultJavaVmInitArgsFunction g_getDefaultJavaVmInitArgs = nullptr;
+CreateJavaVmFunction g_createJavaVm = nullptr;
+
+namespace {
+
+constexpr const char* applicationLibraryName = "Corvane.dll";
+
+// The application library's full path: the program's own folder followed by
+// its name. Aborts when the program's path has no folder part or the result
+// does not fit (loading a cut path could load a different file).
+void buildApplicationLibraryPath(char* path, std::size_t capacity) {
+    platform::programFilePath(path, capacity);
+    char* lastSeparator = std::strrchr(path, platform::directorySeparator());
+    if (lastSeparator == nullptr)
+        std::abort();
+    lastSeparator[1] = '\0';
+    const std::size_t folderLength = std::strlen(path);
+    if (folderLength + std::strlen(applicationLibraryName) + 1 > capacity)
+        std::abort();
+    std::strcpy(path + folderLength, applicationLibraryName);
+}
+
+}  // namespace
+
+int launcherMain(int, char**) {
+    registerLauncherWindowClass();
+
+    char title[512];
+    buildInstanceTitle(title, sizeof title);
+    if (platform::WindowHandle running = platform::findWindow(launcherWindowClass, title))
+        handOverToRunningInstance(running);
+
+    platform::createHiddenWindow(launcherWindowClass, title);
+
+    char libraryPath[512];
+    buildApplicationLibraryPath(libraryPath, sizeof libraryPath);
+
+    auto* splash = new SplashWindow(nullptr, platform::programModule(), CORVANE_SPLASH_BITMAP);
+    splash->showCentered();
+
+    platform::ModuleHandle library = platform::loadLibrary(libraryPath);
+    if (library == nullptr)
+        std::abort();
+
+    JavaVM* vm = nullptr;
+    JNIEnv* env = nullptr;
+    startJavaVm(library, &vm, &env);
+
+    registerAllNatives(env);
+
+    const char* mainClassName = plainName(stored::APPLICATION_MAIN_CLASS);
+    jclass mainClass = env->FindClass(mainClassName);
+    if (mainClass == nullptr) {
+        std::fprintf(stderr, "Unable to find class %s\n", mainClassName);
+        std::abort();
+    }
+    const char* signature = plainName(stored::NO_ARGUMENTS_VOID_SIGNATURE);
+    const char* startName = plainName(stored::START_APPLICATION_METHOD);
+    jmethodID start = env->GetStaticMethodID(mainClass, startName, signature);
+    if (start == nullptr) {
+        std::fprintf(stderr, "Unable to find method %s\n", startName);
+        std::abort();
+    }
+
+    g_env = env;
+    env->CallStaticVoidMethod(mainClass, start);
+    describeAndClearJavaException(env);
+
+    splash->close();
+    delete splash;
+
+    platform::Message message;
+    while (platform::getMessage(&message)) {
+        platform::translateMessage(message);
+        platform::dispatchMessage(message);
+    }
+    return 0;
+}
+
+}  // namespace corvane

@@ -1,0 +1,450 @@
+// Hidden windows on POSIX. A window is a record owned by the thread that made
+// it, plus a listening Unix-domain socket in the user's private channel folder
+// (window_channel.h), named after its class and title. Finding a window means
+// connecting to that socket and checking that the listener runs as the same
+// user. Sending means writing a request on a fresh connection; the owner thread
+// accepts it only inside getMessage, answers "taken", runs the procedure and
+// answers with its result. A sender that gave up has closed its end, so the
+// "taken" answer fails and the message is dropped instead of delivered late.
+//
+// Other users: the folder is mode 0700 and must be owned by the user, so
+// another user can neither connect nor plant a socket or folder there; both
+// sides also check the peer's credentials and ignore a stranger.
+#include "platform/window_system.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <strings.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/posix/window_channel.h"
+
+using platform::posix::PeerCredentials;
+
+struct platform::WindowObject {
+    bool local = false;
+    std::string className;
+    std::string title;
+    std::string socketPath;
+    unsigned long processId = 0;
+    unsigned long threadId = 0;
+    // Local windows only.
+    WindowProcedure procedure = nullptr;
+    std::thread::id owner;
+    int listenFd = -1;
+};
+
+namespace platform {
+namespace {
+
+// A connected sender that sends nothing must not hold the owner thread long.
+constexpr int64_t requestReadMs = 1000;
+constexpr int64_t answerWriteMs = 1000;
+constexpr unsigned quitMessage = 0x0012;
+
+struct Registry {
+    std::mutex lock;
+    std::map<std::string, WindowProcedure> classes;
+    std::vector<WindowObject*> localWindows;
+    std::vector<WindowObject*> foundWindows;  // windows of other processes, kept for the process's life
+};
+
+Registry& registry() {
+    static Registry* instance = new Registry;  // never destroyed: handles stay valid during exit
+    return *instance;
+}
+
+struct ThreadQueue {
+    std::deque<Message> posted;
+    bool quitPosted = false;
+    int quitCode = 0;
+};
+
+ThreadQueue& threadQueue() {
+    thread_local ThreadQueue queue;
+    return queue;
+}
+
+bool isOwnedLocalWindow(WindowHandle window) {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    auto it = std::find(r.localWindows.begin(), r.localWindows.end(), window);
+    return it != r.localWindows.end() && window->owner == std::this_thread::get_id();
+}
+
+// Serialises the stale check and the bind of one socket path between processes.
+class PathLock {
+  public:
+    explicit PathLock(const std::string& socketPath) {
+        fd_ = open((socketPath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
+            close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~PathLock() {
+        if (fd_ >= 0)
+            close(fd_);  // releases the lock
+    }
+    PathLock(const PathLock&) = delete;
+    PathLock& operator=(const PathLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+  private:
+    int fd_ = -1;
+};
+
+// Listens on path unless a live window holds it. Returns the descriptor or -1.
+int listenOnChannel(const std::string& path) {
+    PathLock lock(path);
+    if (!lock.held())
+        return -1;
+    const int existing = posix::connectChannel(path);
+    if (existing >= 0) {
+        close(existing);
+        return -1;  // a live window already has this class and title
+    }
+    if (errno == ECONNREFUSED)
+        unlink(path.c_str());  // left behind by a process that ended without destroying its window
+    else if (errno != ENOENT)
+        return -1;
+
+    struct sockaddr_un address;
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (bind(fd, reinterpret_cast<struct sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fd, SOMAXCONN) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool sameName(const WindowObject* w, const std::string& className, const std::string& title) {
+    return w->className == className && w->title == title;
+}
+
+// Takes one request from a window's socket and, when it is a proper message for
+// this window from this user, delivers it to the procedure and answers.
+void serveOneRequest(WindowObject* window) {
+    const int fd = accept4(window->listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0)
+        return;
+    PeerCredentials peer;
+    if (!posix::peerCredentials(fd, &peer) || !posix::peerIsSameUser(peer)) {
+        close(fd);  // a stranger: ignored
+        return;
+    }
+    const int64_t deadline = posix::monotonicMs() + requestReadMs;
+    posix::RequestHeader header;
+    std::string className, title;
+    bool readable = posix::readFully(fd, &header, sizeof header, deadline) &&
+                    std::memcmp(header.magic, posix::requestMagic, sizeof header.magic) == 0 &&
+                    header.classLength <= posix::maxNameLength && header.titleLength <= posix::maxNameLength;
+    if (readable) {
+        className.resize(header.classLength);
+        title.resize(header.titleLength);
+        readable = posix::readFully(fd, className.data(), className.size(), deadline) &&
+                   posix::readFully(fd, title.data(), title.size(), deadline);
+    }
+    if (!readable) {
+        close(fd);  // a finder's probe, or a malformed or stalled request
+        return;
+    }
+    if (!sameName(window, className, title)) {
+        const char refused = posix::replyRefused;
+        posix::writeFully(fd, &refused, 1, posix::monotonicMs() + answerWriteMs);
+        close(fd);
+        return;
+    }
+    const char taken = posix::replyTaken;
+    if (!posix::writeFully(fd, &taken, 1, posix::monotonicMs() + answerWriteMs)) {
+        close(fd);  // the sender gave up meanwhile: drop the message
+        return;
+    }
+    const intptr_t result = window->procedure(window, header.message, header.wParam, header.lParam);
+    unsigned char answer[1 + sizeof(int64_t)];
+    answer[0] = posix::replyAnswered;
+    const int64_t wide = result;
+    std::memcpy(answer + 1, &wide, sizeof wide);
+    posix::writeFully(fd, answer, sizeof answer, posix::monotonicMs() + answerWriteMs);
+    close(fd);
+}
+
+int allowSetForegroundWindowPosix(unsigned long processId) {
+    // X11 and the POSIX process model have no foreground lock that one process
+    // must lift for another: every process may raise its own windows. Granting
+    // is therefore always possible for a real process id.
+    return processId != 0 ? 1 : 0;
+}
+
+SendOutcome sendThroughChannel(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam,
+                               unsigned timeoutMs, bool abortIfHung, intptr_t* result) {
+    const int64_t start = posix::monotonicMs();
+    const int64_t deadline = start + timeoutMs;
+    const int64_t takenDeadline = abortIfHung ? std::min<int64_t>(deadline, start + hungThreadMs) : deadline;
+
+    const int fd = posix::connectChannel(window->socketPath);
+    if (fd < 0)
+        return SendOutcome::failed;
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+
+    PeerCredentials peer;
+    if (!posix::peerCredentials(fd, &peer) || !posix::peerIsSameUser(peer) ||
+        static_cast<unsigned long>(peer.pid) != window->processId)
+        return SendOutcome::failed;  // gone, or replaced by another window with the same name
+
+    posix::RequestHeader header;
+    std::memcpy(header.magic, posix::requestMagic, sizeof header.magic);
+    header.classLength = static_cast<uint32_t>(window->className.size());
+    header.titleLength = static_cast<uint32_t>(window->title.size());
+    header.message = message;
+    header.wParam = wParam;
+    header.lParam = lParam;
+    if (!posix::writeFully(fd, &header, sizeof header, deadline) ||
+        !posix::writeFully(fd, window->className.data(), window->className.size(), deadline) ||
+        !posix::writeFully(fd, window->title.data(), window->title.size(), deadline))
+        return posix::monotonicMs() >= deadline ? SendOutcome::timedOut : SendOutcome::failed;
+
+    char code = 0;
+    if (!posix::readFully(fd, &code, 1, takenDeadline))
+        return posix::monotonicMs() >= takenDeadline ? SendOutcome::timedOut : SendOutcome::failed;
+    if (code != posix::replyTaken)
+        return SendOutcome::failed;
+    unsigned char answer[1 + sizeof(int64_t)];
+    if (!posix::readFully(fd, answer, sizeof answer, deadline))
+        return posix::monotonicMs() >= deadline ? SendOutcome::timedOut : SendOutcome::failed;
+    if (answer[0] != posix::replyAnswered)
+        return SendOutcome::failed;
+    if (result != nullptr) {
+        int64_t wide;
+        std::memcpy(&wide, answer + 1, sizeof wide);
+        *result = static_cast<intptr_t>(wide);
+    }
+    return SendOutcome::answered;
+}
+
+}  // namespace
+
+uint16_t registerWindowClass(const char* className, WindowProcedure procedure) {
+    if (className == nullptr || className[0] == '\0' || procedure == nullptr)
+        return 0;
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    if (!r.classes.emplace(className, procedure).second)
+        return 0;
+    return static_cast<uint16_t>(0xC000 + r.classes.size());
+}
+
+WindowHandle createHiddenWindow(const char* className, const char* title) {
+    if (className == nullptr || title == nullptr)
+        return nullptr;
+    WindowProcedure procedure = nullptr;
+    {
+        Registry& r = registry();
+        std::lock_guard<std::mutex> guard(r.lock);
+        auto it = r.classes.find(className);
+        if (it == r.classes.end())
+            return nullptr;
+        procedure = it->second;
+    }
+    const std::string folder = posix::userChannelFolder();
+    if (folder.empty())
+        return nullptr;
+    const std::string path = posix::channelPath(folder, className, title);
+    const int listenFd = listenOnChannel(path);
+    if (listenFd < 0)
+        return nullptr;
+
+    auto* window = new WindowObject;
+    window->local = true;
+    window->className = className;
+    window->title = title;
+    window->socketPath = path;
+    window->processId = static_cast<unsigned long>(getpid());
+    window->threadId = static_cast<unsigned long>(gettid());
+    window->procedure = procedure;
+    window->owner = std::this_thread::get_id();
+    window->listenFd = listenFd;
+    {
+        Registry& r = registry();
+        std::lock_guard<std::mutex> guard(r.lock);
+        r.localWindows.push_back(window);
+    }
+    if (procedure(window, window_messages::create, 0, 0) == -1) {
+        destroyWindow(window);
+        return nullptr;
+    }
+    return window;
+}
+
+bool destroyWindow(WindowHandle window) {
+    if (!isOwnedLocalWindow(window))
+        return false;
+    window->procedure(window, window_messages::destroy, 0, 0);
+    {
+        Registry& r = registry();
+        std::lock_guard<std::mutex> guard(r.lock);
+        auto it = std::find(r.localWindows.begin(), r.localWindows.end(), window);
+        if (it == r.localWindows.end())
+            return true;  // the procedure destroyed it itself
+        r.localWindows.erase(it);
+    }
+    // Unlink first: once the name is gone nobody can connect, and a new window
+    // may bind the name again while our descriptor closes.
+    unlink(window->socketPath.c_str());
+    close(window->listenFd);
+    delete window;
+    return true;
+}
+
+WindowHandle findWindow(const char* className, const char* title) {
+    if (className == nullptr || title == nullptr)
+        return nullptr;
+    Registry& r = registry();
+    {
+        std::lock_guard<std::mutex> guard(r.lock);
+        for (WindowObject* w : r.localWindows)
+            if (sameName(w, className, title))
+                return w;
+    }
+    const std::string folder = posix::userChannelFolder();
+    if (folder.empty())
+        return nullptr;
+    const std::string path = posix::channelPath(folder, className, title);
+    const int fd = posix::connectChannel(path);
+    if (fd < 0)
+        return nullptr;
+    PeerCredentials peer;
+    const bool ours = posix::peerCredentials(fd, &peer) && posix::peerIsSameUser(peer);
+    close(fd);  // the owner reads this probe as an empty request and drops it
+    if (!ours)
+        return nullptr;
+
+    std::lock_guard<std::mutex> guard(r.lock);
+    for (WindowObject* w : r.foundWindows)
+        if (w->processId == static_cast<unsigned long>(peer.pid) && sameName(w, className, title))
+            return w;
+    auto* window = new WindowObject;
+    window->className = className;
+    window->title = title;
+    window->socketPath = path;
+    window->processId = static_cast<unsigned long>(peer.pid);
+    // Another process's windows are owned by its first thread, whose id is the
+    // process id.
+    window->threadId = window->processId;
+    r.foundWindows.push_back(window);
+    return window;
+}
+
+unsigned long windowThreadProcessId(WindowHandle window, unsigned long* processId) {
+    if (window == nullptr) {
+        if (processId != nullptr)
+            *processId = 0;
+        return 0;
+    }
+    if (processId != nullptr)
+        *processId = window->processId;
+    return window->threadId;
+}
+
+SendOutcome sendMessageWithTimeout(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam,
+                                   unsigned timeoutMs, bool abortIfHung, intptr_t* result) {
+    if (window == nullptr)
+        return SendOutcome::failed;
+    if (window->local && isOwnedLocalWindow(window)) {
+        const intptr_t answer = window->procedure(window, message, wParam, lParam);
+        if (result != nullptr)
+            *result = answer;
+        return SendOutcome::answered;
+    }
+    return sendThroughChannel(window, message, wParam, lParam, timeoutMs, abortIfHung, result);
+}
+
+bool getMessage(Message* out) {
+    ThreadQueue& queue = threadQueue();
+    for (;;) {
+        if (!queue.posted.empty()) {
+            *out = queue.posted.front();
+            queue.posted.pop_front();
+            return true;
+        }
+        if (queue.quitPosted) {
+            queue.quitPosted = false;
+            *out = Message{nullptr, quitMessage, static_cast<uintptr_t>(queue.quitCode), 0};
+            return false;
+        }
+        std::vector<WindowObject*> windows;
+        std::vector<struct pollfd> waits;
+        {
+            Registry& r = registry();
+            std::lock_guard<std::mutex> guard(r.lock);
+            for (WindowObject* w : r.localWindows) {
+                if (w->owner != std::this_thread::get_id())
+                    continue;
+                windows.push_back(w);
+                waits.push_back({w->listenFd, POLLIN, 0});
+            }
+        }
+        const int ready = poll(waits.data(), waits.size(), -1);
+        if (ready <= 0)
+            continue;  // interrupted by a signal
+        for (size_t i = 0; i < waits.size(); ++i) {
+            if (waits[i].revents != 0) {
+                // One request at a time: its procedure may destroy windows.
+                serveOneRequest(windows[i]);
+                break;
+            }
+        }
+    }
+}
+
+void translateMessage(const Message&) {}
+
+intptr_t dispatchMessage(const Message& message) {
+    if (!isOwnedLocalWindow(message.window))
+        return 0;
+    return message.window->procedure(message.window, message.message, message.wParam, message.lParam);
+}
+
+void postQuitMessage(int exitCode) {
+    ThreadQueue& queue = threadQueue();
+    queue.quitPosted = true;
+    queue.quitCode = exitCode;
+}
+
+intptr_t defaultWindowProcedure(WindowHandle window, unsigned message, uintptr_t, intptr_t) {
+    if (message == window_messages::close)
+        destroyWindow(window);
+    return 0;
+}
+
+WindowSystemFunction findWindowSystemFunction(const char* library, const char* name) {
+    if (library == nullptr || name == nullptr || strcasecmp(library, "user32") != 0)
+        return nullptr;
+    if (std::strcmp(name, "AllowSetForegroundWindow") == 0)
+        return reinterpret_cast<WindowSystemFunction>(&allowSetForegroundWindowPosix);
+    return nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,244 @@
+#include "crypto/file_shredder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/clock.h"
+#include "tests/support/temp_folder.h"
+
+namespace corvane {
+namespace {
+
+constexpr char kOriginal = 0x5A;
+
+std::string bytes(std::size_t count, unsigned char value) {
+    return std::string(count, static_cast<char>(value));
+}
+
+// Records every progress report, with the file's bytes at that moment and the
+// tick count around the call, and answers 0 at one chosen report.
+struct Recorder {
+    std::string file;       // whose bytes are captured at each report; none when empty
+    int stopAtReport = -1;  // index of the report answered with 0; -1: never
+    std::vector<int> percents;
+    std::vector<std::string> contents;
+    std::vector<std::uint32_t> ticksAtEntry;
+    std::vector<std::uint32_t> ticksAtExit;
+
+    static int report(void* user, int percent) {
+        auto* self = static_cast<Recorder*>(user);
+        self->ticksAtEntry.push_back(platform::millisecondsSinceSystemStart());
+        self->percents.push_back(percent);
+        if (!self->file.empty())
+            self->contents.push_back(TempFolder::contentOf(self->file));
+        const bool stop = static_cast<int>(self->percents.size()) - 1 == self->stopAtReport;
+        self->ticksAtExit.push_back(platform::millisecondsSinceSystemStart());
+        return stop ? 0 : 1;
+    }
+};
+
+// The number of descriptors the process holds, or -1 where the host cannot tell.
+int openDescriptorCount() {
+    std::error_code error;
+    std::filesystem::directory_iterator entries("/proc/self/fd", error);
+    if (error)
+        return -1;
+    return static_cast<int>(std::distance(entries, std::filesystem::directory_iterator()));
+}
+
+// Every test also checks that the shredder closed the file on its way out.
+class FileShredder : public ::testing::Test {
+  protected:
+    void SetUp() override { descriptorsBefore_ = openDescriptorCount(); }
+    void TearDown() override {
+        EXPECT_EQ(openDescriptorCount(), descriptorsBefore_) << "a descriptor leaked";
+    }
+
+    std::string makeFile(const std::string& name, std::size_t size) const {
+        return folder_.writeFile(name, std::string(size, kOriginal));
+    }
+
+    TempFolder folder_;
+
+  private:
+    int descriptorsBefore_ = -1;
+};
+
+// A 100,000-byte file over 3 passes: each pass writes 65,535 and then 34,465
+// bytes, and the file shows each chunk when its report arrives.
+TEST_F(FileShredder, OverwritesInChunksAndReportsEachNewPercentage) {
+    const std::string file = makeFile("data.bin", 100000);
+    Recorder recorder;
+    recorder.file = file;
+    ASSERT_EQ(shredFile(file.c_str(), 3, &Recorder::report, &recorder), 0);
+
+    struct Report {
+        int percent;
+        unsigned char firstChunk;  // bytes 0 to 65,534
+        unsigned char rest;        // bytes 65,535 to 99,999
+    };
+    const Report expected[] = {
+        {21, 0xF6, kOriginal}, {33, 0xF6, 0xF6}, {55, 0x00, 0xF6},
+        {66, 0x00, 0x00},      {88, 0xFF, 0x00}, {100, 0xFF, 0xFF},
+    };
+    ASSERT_EQ(recorder.percents.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(recorder.percents[i], expected[i].percent);
+        EXPECT_EQ(recorder.contents[i], bytes(65535, expected[i].firstChunk) + bytes(34465, expected[i].rest))
+            << "at report " << expected[i].percent;
+    }
+    EXPECT_EQ(TempFolder::contentOf(file), bytes(100000, 0xFF));
+}
+
+TEST_F(FileShredder, ReportsRiseOnceEachAndEndWithTheLastPassByte) {
+    struct Case {
+        std::size_t size;
+        std::uint32_t passes;
+        std::vector<int> percents;
+        unsigned char finalByte;
+    };
+    std::vector<int> oneToHundred;
+    for (int percent = 1; percent <= 100; ++percent)
+        oneToHundred.push_back(percent);
+    const Case cases[] = {
+        {10, 1, {100}, 0xF6},
+        {10, 0, {100}, 0xF6},  // 0 passes make one
+        {65535, 2, {50, 100}, 0x00},
+        {65536, 1, {99, 100}, 0xF6},
+        // 100 chunks of exactly 1 percent each: 0 is never reported.
+        {6553500, 1, oneToHundred, 0xF6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " bytes, " + std::to_string(c.passes) + " passes");
+        const std::string file = makeFile("data.bin", c.size);
+        Recorder recorder;
+        EXPECT_EQ(shredFile(file.c_str(), c.passes, &Recorder::report, &recorder), 0);
+        EXPECT_EQ(recorder.percents, c.percents);
+        EXPECT_EQ(TempFolder::contentOf(file), bytes(c.size, c.finalByte));
+    }
+}
+
+TEST_F(FileShredder, RunsWithoutACallback) {
+    const std::string file = makeFile("data.bin", 100000);
+    EXPECT_EQ(shredFile(file.c_str(), 3, nullptr, nullptr), 0);
+    EXPECT_EQ(TempFolder::contentOf(file), bytes(100000, 0xFF));
+}
+
+// Whether byte is the low byte of some tick count from `from` to `to`.
+bool isTickByteBetween(unsigned char byte, std::uint32_t from, std::uint32_t to) {
+    if (to - from >= 255)
+        return true;
+    for (std::uint32_t tick = from; tick != to + 1; ++tick) {
+        if ((tick & 0xFF) == byte)
+            return true;
+    }
+    return false;
+}
+
+// Passes 4, 7 and 8 write the tick count's low byte, read as the pass starts:
+// after the previous pass's report returned and before its own report.
+TEST_F(FileShredder, EightPassesFollowThePatternWithClockBytes) {
+    const std::string file = makeFile("data.bin", 100);
+    Recorder recorder;
+    recorder.file = file;
+    const std::uint32_t start = platform::millisecondsSinceSystemStart();
+    ASSERT_EQ(shredFile(file.c_str(), 8, &Recorder::report, &recorder), 0);
+
+    ASSERT_EQ(recorder.percents, (std::vector<int>{12, 25, 37, 50, 62, 75, 87, 100}));
+    const int fixedBytes[] = {0xF6, 0x00, 0xFF, -1, 0xFF, 0x00, -1, -1};  // -1: a clock byte
+    for (std::size_t pass = 0; pass < 8; ++pass) {
+        SCOPED_TRACE("pass " + std::to_string(pass + 1));
+        const std::string& content = recorder.contents[pass];
+        ASSERT_EQ(content.size(), 100u);
+        const auto byte = static_cast<unsigned char>(content[0]);
+        EXPECT_EQ(content, bytes(100, byte));
+        if (fixedBytes[pass] >= 0) {
+            EXPECT_EQ(byte, fixedBytes[pass]);
+        } else {
+            const std::uint32_t passStart = pass == 0 ? start : recorder.ticksAtExit[pass - 1];
+            EXPECT_TRUE(isTickByteBetween(byte, passStart, recorder.ticksAtEntry[pass])) << int{byte};
+        }
+    }
+    EXPECT_EQ(TempFolder::contentOf(file), recorder.contents[7]);
+}
+
+// A stop ends the job right after the chunk that produced the report: no later
+// chunk or pass is written. A stop at 100 still reports the stop.
+TEST_F(FileShredder, StopsWhenTheCallbackAnswersZero) {
+    struct Case {
+        int stopAtReport;
+        std::vector<int> percents;
+        std::string content;
+    };
+    const Case cases[] = {
+        {0, {21}, bytes(65535, 0xF6) + bytes(34465, kOriginal)},
+        {1, {21, 33}, bytes(100000, 0xF6)},
+        {5, {21, 33, 55, 66, 88, 100}, bytes(100000, 0xFF)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stop at report " + std::to_string(c.stopAtReport));
+        const std::string file = makeFile("data.bin", 100000);
+        Recorder recorder;
+        recorder.file = file;
+        recorder.stopAtReport = c.stopAtReport;
+        EXPECT_EQ(shredFile(file.c_str(), 3, &Recorder::report, &recorder), kShredStopped);
+        EXPECT_EQ(recorder.percents, c.percents);
+        EXPECT_EQ(TempFolder::contentOf(file), c.content);
+    }
+}
+
+TEST_F(FileShredder, LeavesAnEmptyFileAloneWithoutReports) {
+    const std::string file = makeFile("empty.bin", 0);
+    Recorder recorder;
+    recorder.file = file;
+    EXPECT_EQ(shredFile(file.c_str(), 3, &Recorder::report, &recorder), 0);
+    EXPECT_TRUE(recorder.percents.empty());
+    EXPECT_EQ(std::filesystem::file_size(file), 0u);
+}
+
+TEST_F(FileShredder, MissingFileGivesNegatedEnoentAndCreatesNothing) {
+    const std::string paths[] = {folder_ / "missing.bin", folder_ / "missing-folder/missing.bin"};
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        Recorder recorder;
+        EXPECT_EQ(shredFile(path.c_str(), 1, &Recorder::report, &recorder), -2);
+        EXPECT_TRUE(recorder.percents.empty());
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder_.path()));
+}
+
+TEST_F(FileShredder, ReadOnlyFileGivesNegatedEaccesAndStaysUnchanged) {
+    const std::string file = makeFile("locked.bin", 1000);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    if (std::ofstream(file, std::ios::app).is_open())
+        GTEST_SKIP() << "this user may write read-only files";
+    EXPECT_EQ(shredFile(file.c_str(), 1, nullptr, nullptr), -13);
+    EXPECT_EQ(TempFolder::contentOf(file), std::string(1000, kOriginal));
+}
+
+// Where '*' may stand in a file name, the directory search for such a name may
+// describe another, larger entry first; the file must still keep its size.
+TEST_F(FileShredder, NeverWritesPastTheOpenedFilesEnd) {
+    const std::string file = folder_ / "f*";
+    if (!std::ofstream(file, std::ios::binary).is_open())
+        GTEST_SKIP() << "'*' cannot stand in a file name here";
+    makeFile("f*", 10);
+    for (char letter = 'a'; letter <= 'z'; ++letter)
+        folder_.writeFile(std::string("f") + letter, std::string(1000, 'd'));
+
+    EXPECT_EQ(shredFile(file.c_str(), 1, nullptr, nullptr), 0);
+    ASSERT_EQ(std::filesystem::file_size(file), 10u);
+    EXPECT_EQ(TempFolder::contentOf(file), bytes(10, 0xF6));
+    for (char letter = 'a'; letter <= 'z'; ++letter)
+        EXPECT_EQ(TempFolder::contentOf(folder_ / (std::string("f") + letter)), std::string(1000, 'd'));
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,381 @@
+#!/usr/bin/env bash
+# End-to-end scenarios of the program: each copies Corvane, the stand-in
+# application library and the application jar into a folder of its own and
+# starts them as a user id of its own (so that scenarios running in parallel,
+# or a developer's own instance, never meet), then checks exit codes, the
+# application's report lines and the program's output.
+#
+#   scenarios.sh <scenario>
+# Environment (set by CTest): BIN_DIR (Corvane, Corvane.dll, corvane-app.jar,
+# corvane_window_probe), INCOMPLETE_LIBRARY (a Corvane.dll without its VM
+# creation entry), JAR (the JDK's jar tool), SPLASH_BMP (the splash bitmap file).
+# Needs root (to run as other user ids); exits 77 (skipped) otherwise.
+set -uo pipefail
+
+scenario=$1
+if [[ $(id -u) -ne 0 ]]; then
+  echo "skipped: the scenarios run the program as other user ids, which needs root"
+  exit 77
+fi
+
+scenarios=(start hand_over hand_over_while_loading unresponsive_instance stale_channel no_library
+  missing_entry_point vm_refuses_arguments missing_database_class missing_main_class pending_exceptions
+  instance_titles two_users squatted_folder splash)
+index=-1
+for i in "${!scenarios[@]}"; do
+  [[ ${scenarios[$i]} == "$scenario" ]] && index=$i
+done
+if ((index < 0)); then
+  echo "unknown scenario $scenario" >&2
+  exit 2
+fi
+# Two user ids without a passwd entry (the instance title falls back to "#<uid>"),
+# drawn at random so that concurrent runs of the same scenario never meet.
+while :; do
+  uid=$((200000 + (RANDOM * 32768 + RANDOM) % 800000 * 2))
+  other_uid=$((uid + 1))
+  [[ ! -e /tmp/corvane-$uid && ! -e /tmp/corvane-$other_uid ]] && break
+done
+
+work=$(mktemp -d /tmp/corvane-scenario.XXXXXX)
+chmod 755 "$work"
+mkdir -m 777 "$work/out"
+report=$work/out/report
+pids=()
+xvfb_pid=
+
+cleanup() {
+  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work" "/tmp/corvane-$uid" "/tmp/corvane-$other_uid"
+}
+trap cleanup EXIT
+rm -rf "/tmp/corvane-$uid" "/tmp/corvane-$other_uid"
+
+fail() {
+  echo "FAILED ($scenario): $*" >&2
+  for f in "$work"/out/*; do
+    [[ -f $f ]] && { echo "--- $(basename "$f")"; cat "$f"; }
+  done
+  exit 1
+}
+
+# Every start runs with JNI checking; its warnings go to the standard output.
+export CORVANE_APP_VM_OPTIONS="-Xcheck:jni -XX:-UsePerfData"
+export CORVANE_APP_REPORT=$report
+unset DISPLAY
+
+# install <folder> [without-library|incomplete-library]
+install() {
+  local dir=$1
+  mkdir -p "$dir"
+  cp "$BIN_DIR/Corvane" "$BIN_DIR/corvane-app.jar" "$dir/"
+  case ${2:-} in
+    without-library) ;;
+    incomplete-library) cp "$INCOMPLETE_LIBRARY" "$dir/Corvane.dll" ;;
+    *) cp "$BIN_DIR/Corvane.dll" "$dir/" ;;
+  esac
+  chmod -R a+rX "$dir"
+}
+
+# A jar without one class file: jar_without <folder> <class path inside the jar>
+jar_without() {
+  local unpacked=$work/unpacked
+  rm -rf "$unpacked" && mkdir "$unpacked"
+  (cd "$unpacked" && "$JAR" xf "$1/corvane-app.jar" && rm "$2" && "$JAR" cf "$1/corvane-app.jar" .) ||
+    fail "cannot build the jar without $2"
+  chmod a+r "$1/corvane-app.jar"
+}
+
+as() {
+  local user=$1
+  shift
+  setpriv --reuid="$user" --regid="$user" --clear-groups -- "$@"
+}
+
+# start <name> <user> <folder> [VAR=value...]: the program in the background.
+start() {
+  local name=$1 user=$2 dir=$3
+  shift 3
+  (
+    cd "$work" || exit
+    # env and setpriv replace themselves with the program, so $! is the program's own id.
+    env "$@" setpriv --reuid="$user" --regid="$user" --clear-groups -- "$dir/Corvane" \
+      >"$work/out/$name.out" 2>"$work/out/$name.err" &
+    echo $! >"$work/$name.pid"
+    wait $!
+    echo $? >"$work/out/$name.status"
+  ) &
+  for ((i = 0; i < 100; i++)); do [[ -s $work/$name.pid ]] && break; sleep 0.05; done
+  pids+=("$(cat "$work/$name.pid")")
+}
+
+# run <name> <user> <folder> [VAR=value...]: the program in the foreground; prints its exit status.
+run() {
+  local name=$1 user=$2 dir=$3
+  shift 3
+  (cd "$work" && env "$@" setpriv --reuid="$user" --regid="$user" --clear-groups -- "$dir/Corvane" \
+    >"$work/out/$name.out" 2>"$work/out/$name.err")
+  echo $?
+}
+
+# wait_status <name> [seconds]: waits for a background start to end; prints its exit status.
+wait_status() {
+  local file=$work/out/$1.status
+  for ((i = 0; i < ${2:-60} * 10; i++)); do
+    [[ -f $file ]] && { cat "$file"; return; }
+    sleep 0.1
+  done
+  echo "none"
+}
+
+wait_for_report() {
+  for ((i = 0; i < 600; i++)); do
+    grep -qx -- "$1" "$report" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "no report line \"$1\""
+}
+
+probe() {
+  local user=$1
+  shift
+  as "$user" "$BIN_DIR/corvane_window_probe" "$@"
+}
+
+ready() { probe "${2:-$uid}" --title "CorvaneApp:#${2:-$uid}" wait-ready 60 >/dev/null || fail "$1 never served its loop"; }
+
+close_and_expect_zero() {
+  probe "${2:-$uid}" --title "CorvaneApp:#${2:-$uid}" close >/dev/null || fail "close request to $1 not answered"
+  local status
+  status=$(wait_status "$1")
+  [[ $status == 0 ]] || fail "$1 ended with $status after the close request (expected 0)"
+}
+
+count() { grep -c -x -- "$1" "$report" 2>/dev/null; }
+
+expect_no_jni_warnings() {
+  if grep -h "WARNING in native method" "$work"/out/*.out; then fail "JNI checking warned"; fi
+}
+
+expect_abort() {
+  local status=$1 name=$2
+  [[ $status == 134 ]] || fail "$name ended with $status (expected an abort, 134)"
+}
+
+pixel() {
+  /usr/bin/convert "$1" -crop "1x1+$2+$3" +repage -format '%[fx:int(255*r+.5)],%[fx:int(255*g+.5)],%[fx:int(255*b+.5)]' info:
+}
+
+app=$work/app
+case $scenario in
+  start)
+    install "$app"
+    start first "$uid" "$app"
+    ready first
+    wait_for_report "start module=$app/Corvane thread=main#1"
+    wait_for_report "database ok"
+    wait_for_report "started"
+    grep -q "Corvane stand-in application" "$work/out/first.out" || fail "no demonstration output"
+    close_and_expect_zero first
+    expect_no_jni_warnings
+    ;;
+
+  hand_over)
+    install "$app"
+    start first "$uid" "$app"
+    ready first
+    status=$(run second "$uid" "$app")
+    [[ $status == 0 ]] || fail "second start ended with $status"
+    [[ ! -s $work/out/second.out ]] || fail "the second start ran the application"
+    wait_for_report "activate 1 thread=main#1 startThread=main#1"
+    status=$(run third "$uid" "$app")
+    [[ $status == 0 ]] || fail "third start ended with $status"
+    wait_for_report "activate 2 thread=main#1 startThread=main#1"
+    [[ $(count "start module=$app/Corvane thread=main#1") == 1 ]] || fail "more than one instance started"
+    close_and_expect_zero first
+    [[ $(grep -c "^activate" "$report") == 2 ]] || fail "not exactly one activation per hand-over"
+    expect_no_jni_warnings
+    ;;
+
+  hand_over_while_loading)
+    install "$app"
+    # The first stays in its loading phase (hidden window made, application not yet started) for 10 s.
+    start first "$uid" "$app" CORVANE_APP_INIT_DELAY_MS=10000
+    wait_for_report "initialising"
+    status=$(run second "$uid" "$app")
+    [[ $status == 0 ]] || fail "second start ended with $status"
+    ready first
+    wait_for_report "started"
+    [[ $(grep -c "^activate" "$report") == 0 ]] || fail "the early hand-over activated the application"
+    status=$(run third "$uid" "$app")
+    [[ $status == 0 ]] || fail "third start ended with $status"
+    wait_for_report "activate 1 thread=main#1 startThread=main#1"
+    close_and_expect_zero first
+    ;;
+
+  unresponsive_instance)
+    install "$app"
+    # The first's start method does not return, so it takes no message.
+    start first "$uid" "$app" CORVANE_APP_HOLD="$work/out/release"
+    wait_for_report "holding"
+    started_at=$SECONDS
+    status=$(run second "$uid" "$app")
+    [[ $status == 0 ]] || fail "second start ended with $status"
+    ((SECONDS - started_at < 30)) || fail "the second start waited far beyond its time-out"
+    touch "$work/out/release"
+    ready first
+    [[ $(grep -c "^activate" "$report") == 0 ]] || fail "a hand-over whose sender gave up was delivered late"
+    close_and_expect_zero first
+    ;;
+
+  stale_channel)
+    install "$app"
+    start first "$uid" "$app"
+    ready first
+    kill -9 "$(cat "$work/first.pid")"
+    [[ $(wait_status first) == 137 ]] || fail "the first instance was not killed"
+    # The dead instance's socket is still there; the next start must become the instance.
+    start second "$uid" "$app"
+    ready second
+    [[ $(count "start module=$app/Corvane thread=main#1") == 2 ]] || fail "the second start did not run the application"
+    close_and_expect_zero second
+    ;;
+
+  no_library)
+    install "$app" without-library
+    status=$(run first "$uid" "$app")
+    expect_abort "$status" "a start without the application library"
+    [[ ! -s $report ]] || fail "the application ran"
+    probe "$uid" --title "CorvaneApp:#$uid" find >/dev/null && fail "the aborted instance is still findable"
+    ;;
+
+  missing_entry_point)
+    install "$app" incomplete-library
+    status=$(run first "$uid" "$app")
+    [[ $status == 1 ]] || fail "a library without its VM creation entry gave $status (expected 1)"
+    ;;
+
+  vm_refuses_arguments)
+    install "$app"
+    status=$(run first "$uid" "$app" CORVANE_APP_VM_OPTIONS=-Xcorvane-no-such-option)
+    [[ $status == 1 ]] || fail "a VM refusing its arguments gave $status (expected 1)"
+    [[ ! -s $report ]] || fail "the application ran"
+    ;;
+
+  missing_database_class)
+    install "$app"
+    jar_without "$app" com/ostrand/dbwire/NativeDb.class
+    status=$(run first "$uid" "$app")
+    expect_abort "$status" "a start without NativeDb"
+    grep -qx "Unable to find class com/ostrand/dbwire/NativeDb" "$work/out/first.err" || fail "no missing-class line"
+    [[ ! -s $report ]] || fail "the application ran"
+    ;;
+
+  missing_main_class)
+    install "$app"
+    jar_without "$app" com/qovra/app/ApplicationMain.class
+    status=$(run first "$uid" "$app")
+    expect_abort "$status" "a start without ApplicationMain"
+    grep -qx "Unable to find class com/qovra/app/ApplicationMain" "$work/out/first.err" || fail "no missing-class line"
+    ;;
+
+  pending_exceptions)
+    install "$app"
+    start first "$uid" "$app" CORVANE_APP_FAIL=start,activate
+    ready first
+    grep -q "IllegalStateException: asked to fail in start" "$work/out/first.err" ||
+      fail "the exception of the start method was not described"
+    [[ $(run second "$uid" "$app") == 0 ]] || fail "second start failed"
+    wait_for_report "activate 1 thread=main#1 startThread=main#1"
+    [[ $(run third "$uid" "$app") == 0 ]] || fail "third start failed"
+    wait_for_report "activate 2 thread=main#1 startThread=main#1"
+    [[ $(grep -c "IllegalStateException: asked to fail in activate" "$work/out/first.err") == 2 ]] ||
+      fail "the exceptions of the activate method were not each described"
+    close_and_expect_zero first
+    expect_no_jni_warnings
+    ;;
+
+  instance_titles)
+    # A user with a name gets "CorvaneApp:<name>"; one without falls back to "CorvaneApp:#<uid>".
+    install "$app"
+    nobody=$(id -u nobody) || fail "no user nobody"
+    # One run at a time may use the shared user nobody.
+    exec 9>/tmp/corvane-scenario-nobody.lock
+    flock 9
+    rm -rf "/tmp/corvane-$nobody"
+    start named "$nobody" "$app"
+    start unnamed "$uid" "$app"
+    probe "$nobody" --title "CorvaneApp:nobody" wait-ready 60 >/dev/null || fail "no instance titled CorvaneApp:nobody"
+    ready unnamed
+    probe "$nobody" find >/dev/null || fail "the probe's own title differs from the program's (named user)"
+    probe "$uid" find >/dev/null || fail "the probe's own title differs from the program's (fallback)"
+    probe "$nobody" --title "CorvaneApp:nobody" close >/dev/null
+    [[ $(wait_status named) == 0 ]] || fail "the named user's instance did not end with 0"
+    rm -rf "/tmp/corvane-$nobody"
+    close_and_expect_zero unnamed
+    ;;
+
+  two_users)
+    install "$app"
+    start mine "$uid" "$app"
+    start theirs "$other_uid" "$app"
+    ready mine
+    ready theirs "$other_uid"
+    # Neither user sees the other's instance, even when naming its exact title.
+    probe "$uid" --title "CorvaneApp:#$other_uid" find >/dev/null && fail "one user found the other's instance"
+    probe "$other_uid" --title "CorvaneApp:#$uid" find >/dev/null && fail "one user found the other's instance"
+    [[ $(stat -c %a "/tmp/corvane-$uid") == 700 ]] || fail "the channel folder is not private"
+    as "$other_uid" ls "/tmp/corvane-$uid" >/dev/null 2>&1 && fail "another user can list the channel folder"
+    close_and_expect_zero mine
+    close_and_expect_zero theirs "$other_uid"
+    ;;
+
+  squatted_folder)
+    # Another user made this user's channel folder first: it is never used, so that
+    # user can neither receive nor fake this user's instance; the program still runs.
+    install "$app"
+    as "$other_uid" mkdir -m 777 "/tmp/corvane-$uid" || fail "cannot squat"
+    start first "$uid" "$app"
+    wait_for_report "started"
+    probe "$uid" find >/dev/null && fail "an instance was found in a folder owned by another user"
+    [[ -z $(ls -A "/tmp/corvane-$uid") ]] || fail "the program used a folder owned by another user"
+    [[ $(wait_status first 1) == none ]] || fail "the program ended"
+    ;;
+
+  splash)
+    # Under a real X server: the splash shows the bitmap centred while the start
+    # method runs and is gone once it has returned.
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/out/xvfb.err" &
+    xvfb_pid=$!
+    for ((i = 0; i < 100; i++)); do [[ -s $work/display ]] && break; sleep 0.1; done
+    [[ -s $work/display ]] || fail "Xvfb did not start"
+    display=:$(head -n1 "$work/display")
+    xwd -root -display "$display" | /usr/bin/convert xwd:- "$work/before.png" || fail "no screenshot"
+    install "$app"
+    start first "$uid" "$app" DISPLAY="$display" CORVANE_APP_HOLD="$work/out/release"
+    wait_for_report "holding"
+    xwd -root -display "$display" | /usr/bin/convert xwd:- "$work/during.png" || fail "no screenshot"
+    touch "$work/out/release"
+    ready first
+    xwd -root -display "$display" | /usr/bin/convert xwd:- "$work/after.png" || fail "no screenshot"
+    close_and_expect_zero first
+    # Centred on the 1920 x 1080 screen: popup at (1920/2 - 640/2, 1080/2 - 400/2) = (640, 340);
+    # the image starts inside the 5-pixel frame.
+    x0=$((640 + 5)) y0=$((340 + 5))
+    for point in "0 0" "639 0" "0 399" "639 399" "320 200" "170 110" "300 200"; do
+      read -r x y <<<"$point"
+      expected=$(pixel "$SPLASH_BMP" "$x" "$y")
+      shown=$(pixel "$work/during.png" $((x0 + x)) $((y0 + y)))
+      [[ $shown == "$expected" ]] || fail "image pixel ($x, $y): screen shows $shown, bitmap has $expected"
+      gone=$(pixel "$work/after.png" $((x0 + x)) $((y0 + y)))
+      before=$(pixel "$work/before.png" $((x0 + x)) $((y0 + y)))
+      [[ $gone == "$before" ]] || fail "the splash is still visible at ($x, $y) after the start method returned"
+    done
+    # Just outside the frame the screen is untouched.
+    [[ $(pixel "$work/during.png" 639 339) == "$(pixel "$work/before.png" 639 339)" ]] ||
+      fail "the popup is larger or placed elsewhere"
+    ;;
+esac
+echo "passed: $scenario"
