@@ -39,18 +39,16 @@ void feed(Sha512Digest& sha, std::initializer_list<Piece> pieces, int times) {
     }
 }
 
-// H(pieces) into digest.
-void hashOnce(std::initializer_list<Piece> pieces, unsigned char* digest) {
-    Sha512Digest sha;
-    feed(sha, pieces, 1);
-    sha.finish(digest);
-}
-
 // H((pieces) x times) into digest.
 void hashRepeated(std::initializer_list<Piece> pieces, int times, unsigned char* digest) {
     Sha512Digest sha;
     feed(sha, pieces, times);
     sha.finish(digest);
+}
+
+// H(pieces) into digest.
+void hashOnce(std::initializer_list<Piece> pieces, unsigned char* digest) {
+    hashRepeated(pieces, 1, digest);
 }
 
 // A 64-byte digest buffer that is overwritten with zeros when it goes away.

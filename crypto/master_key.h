@@ -8,7 +8,7 @@
 // non-null pointer with length 0 is an empty piece, which is not the same.
 // Output buffers must have room for what the operation writes.
 //
-// The SHA-512 computations throw OSTKIT::Exception (code 0) only when OpenSSL
+// The SHA-512 computations throw OSTKIT::Exception (code -589) only when OpenSSL
 // itself fails (for example out of memory); nothing else in the derivations,
 // the digest or the keystream throws.
 #pragma once

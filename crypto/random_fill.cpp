@@ -2,6 +2,7 @@
 
 #include <openssl/crypto.h>
 
+#include "crypto/key_certificate.h"
 #include "support/exception.h"
 
 namespace corvane {
@@ -12,7 +13,8 @@ void drawRandomBytes(OSTKIT::RandomSource& source, unsigned char* out, int count
     if (source.nextBytes(out, count) != 1) {
         // Whatever the failed draw left there is not random: leave nothing behind.
         OPENSSL_cleanse(out, static_cast<std::size_t>(count));
-        throw new OSTKIT::Exception(0, "Random number generation failed");
+        // The code and message the transport formats use for the same failure.
+        throw new OSTKIT::Exception(kRandomFailureCode, "Random bytes could not be produced");
     }
 }
 

@@ -11,8 +11,8 @@ namespace corvane {
 extern OSTKIT::RandomSource g_random;
 
 // Fills count bytes from source. When the pool refuses, the count bytes are
-// overwritten with zeros and OSTKIT::Exception (code 0, "Random number
-// generation failed") is thrown. A count of 0 or less draws nothing.
+// overwritten with zeros and OSTKIT::Exception (code -588, "Random bytes could
+// not be produced") is thrown. A count of 0 or less draws nothing.
 void drawRandomBytes(OSTKIT::RandomSource& source, unsigned char* out, int count);
 
 // Seeds the pool with seedLength bytes of seed, or from the clocks when seed is

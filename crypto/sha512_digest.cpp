@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include "crypto/key_certificate.h"
 #include "support/exception.h"
 
 namespace corvane {
@@ -9,7 +10,8 @@ namespace corvane {
 namespace {
 
 [[noreturn]] void throwDigestFailure() {
-    throw new OSTKIT::Exception(0, "SHA-512 digest failed");
+    // The code the transport formats use for the same failure.
+    throw new OSTKIT::Exception(kDigestFailureCode, "SHA-512 digest failed");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // One SHA-512 computation fed piece by piece. The hashing state is wiped when
 // the object goes away. Any OpenSSL failure (no memory for the context, no
-// SHA-512 implementation) throws OSTKIT::Exception with code 0: a digest is
+// SHA-512 implementation) throws OSTKIT::Exception with code -589: a digest is
 // never handed out from a computation that did not complete.
 #pragma once
 

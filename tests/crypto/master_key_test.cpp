@@ -305,7 +305,6 @@ TEST(Pepper, IsTheSettingWithEachByteOrredWithItsPositionAndPreparedOnlyOnce) {
 
     preparePepper();
     const PepperInitializer another;
-    (void)another;
     EXPECT_EQ(expected, pepper());
 }
 

@@ -49,7 +49,8 @@ TEST_F(RandomFill, ARefusedDrawFailsAndLeavesNoBytesBehind) {
     Bytes out(16, 0x77);
     auto* e = testing::thrownBy([&] { seedAndFillRandom(nullptr, 0, out.data(), 16); });
     ASSERT_NE(nullptr, e);
-    EXPECT_STREQ("Random number generation failed", e->getMessage());
+    EXPECT_EQ(-588, e->getCode());
+    EXPECT_STREQ("Random bytes could not be produced", e->getMessage());
     EXPECT_EQ(Bytes(16, 0), out);
 }
 
@@ -70,7 +71,8 @@ TEST_F(RandomFill, ARefusedKeyDrawFailsTheEncryptionBeforeAnythingIsWritten) {
     const unsigned char source[] = {9};
     auto* e = testing::thrownBy([&] { g_tableCipher.encrypt(source, 1, source, 1, &out); });
     ASSERT_NE(nullptr, e);
-    EXPECT_STREQ("Random number generation failed", e->getMessage());
+    EXPECT_EQ(-588, e->getCode());
+    EXPECT_STREQ("Random bytes could not be produced", e->getMessage());
     EXPECT_EQ(0u, out.length());
 }
 
