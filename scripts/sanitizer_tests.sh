@@ -4,7 +4,7 @@
 #   scripts/sanitizer_tests.sh address   AddressSanitizer + UndefinedBehaviorSanitizer, every C++ suite
 #   scripts/sanitizer_tests.sh thread    ThreadSanitizer, the suites' tests that use threads
 #
-# Java-hosted tests are left out: the Java VM does not run under these runtimes.
+# Tests that host a Java VM are left out: the VM does not run under these runtimes.
 # Any sanitizer report fails the run. Build folders: build-asan/ and build-tsan/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,7 +23,8 @@ case "$mode" in
     flags="-fsanitize=address,undefined -fno-sanitize-recover=all $common_flags"
     link_flags=""
     targets=()
-    select=(-LE java)
+    # The Java tests and the launcher's scenarios run a Java VM.
+    select=(-LE "java|launcher_scenarios")
     export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:abort_on_error=0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     ;;
