@@ -13,8 +13,8 @@ mode=${1:-}
 jobs=${JOBS:-$(nproc)}
 
 # Tests that start threads: the buffer pool, the exception slot per thread, the
-# mutex, the random source and one-at-a-time transport calls.
-thread_tests='ByteBuffer\.|Exception|Mutex|RandomSource|TransportMessage'
+# mutex, the random source, one-at-a-time transport calls and the window system.
+thread_tests='ByteBuffer\.|Exception|Mutex|RandomSource|TransportMessage|WindowSystem'
 
 common_flags="-fno-omit-frame-pointer -g -O1"
 case "$mode" in
@@ -35,8 +35,8 @@ case "$mode" in
     # static runtime defines them beside plain new, and its definitions (linked
     # first) are kept. The counting tests are not among those run here.
     link_flags="-Wl,--allow-multiple-definition"
-    targets=(--target support_tests crypto_tests)
-    select=(-L "support_tests|crypto_tests" -R "$thread_tests")
+    targets=(--target support_tests crypto_tests platform_tests)
+    select=(-L "support_tests|crypto_tests|platform_tests" -R "$thread_tests")
     export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
     ;;
   *)
