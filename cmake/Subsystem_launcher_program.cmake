@@ -1,8 +1,6 @@
 # The program Corvane with its embedded resources, and the stand-in application
 # library "Corvane.dll" with the stand-in application's jar beside it, all in
 # ${CMAKE_BINARY_DIR}/bin.
-enable_language(ASM)
-
 set(CORVANE_JDK_HOME /usr/lib/jvm/java-17-openjdk-amd64 CACHE PATH
     "JDK whose libjvm the stand-in application library forwards to")
 set(CORVANE_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
@@ -10,12 +8,32 @@ set(CORVANE_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
 corvane_stored_names(corvane_launcher ${PROJECT_SOURCE_DIR}/launcher/stored_names.txt launcher_names)
 target_link_libraries(corvane_launcher PUBLIC corvane_platform)
 
-# The splash bitmap, drawn at build time and embedded as data.
+# The splash bitmap, drawn at build time.
 set(CORVANE_SPLASH_BMP ${CMAKE_BINARY_DIR}/resources/splash.bmp)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/resources)
 add_custom_command(OUTPUT ${CORVANE_SPLASH_BMP}
                    COMMAND make_resource_images --splash ${CORVANE_SPLASH_BMP}
                    DEPENDS make_resource_images
                    COMMENT "Drawing the splash bitmap" VERBATIM)
+
+if(WIN32)
+  # A GUI program without a console; its icon, splash bitmap and version block
+  # are compiled into its resource section from the resource script.
+  enable_language(RC)
+  set(resource_script ${PROJECT_SOURCE_DIR}/resources/corvane.rc)
+  set_source_files_properties(${resource_script} PROPERTIES OBJECT_DEPENDS ${CORVANE_SPLASH_BMP})
+  add_executable(Corvane WIN32 ${PROJECT_SOURCE_DIR}/launcher/program/main.cpp ${resource_script})
+  target_include_directories(Corvane PRIVATE $<$<COMPILE_LANGUAGE:RC>:${PROJECT_SOURCE_DIR}/resources>
+                                             $<$<COMPILE_LANGUAGE:RC>:${CMAKE_BINARY_DIR}/resources>)
+  target_compile_options(Corvane PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${CORVANE_WARNINGS}>)
+  target_link_libraries(Corvane PRIVATE corvane_launcher corvane_globals)
+  set_target_properties(Corvane PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CORVANE_BIN_DIR})
+  # The stand-in application library, its jar and the scenarios run on the build host.
+  return()
+endif()
+
+# Executables of this host have no resource section: the bitmap is embedded as data.
+enable_language(ASM)
 configure_file(${PROJECT_SOURCE_DIR}/resources/embedded/splash_bitmap.S.in
                ${CMAKE_BINARY_DIR}/resources/splash_bitmap.S @ONLY)
 set_source_files_properties(${CMAKE_BINARY_DIR}/resources/splash_bitmap.S PROPERTIES
@@ -30,6 +48,10 @@ add_executable(Corvane ${PROJECT_SOURCE_DIR}/launcher/program/main.cpp)
 target_compile_options(Corvane PRIVATE ${CORVANE_WARNINGS})
 target_link_libraries(Corvane PRIVATE corvane_launcher corvane_resources corvane_globals)
 set_target_properties(Corvane PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CORVANE_BIN_DIR})
+# The program exports the shred native under its JNI name and nothing else.
+set(program_exports ${PROJECT_SOURCE_DIR}/launcher/program/exports.map)
+target_link_options(Corvane PRIVATE -Wl,--export-dynamic -Wl,--version-script=${program_exports})
+set_property(TARGET Corvane APPEND PROPERTY LINK_DEPENDS ${program_exports})
 
 # corvane_application_library(<target> <folder> [definitions...]): the stand-in
 # "Corvane.dll" in <folder>.
@@ -54,5 +76,9 @@ add_custom_target(corvane_application_jar ALL
 add_dependencies(corvane_application_jar corvane_app)
 
 if(CORVANE_BUILD_TESTS)
+  add_test(NAME program_exports
+           COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIBRARY=$<TARGET_FILE:Corvane>
+                   -DEXPECTED=Java_com_qovra_commons_crypt_SecureTransportManager_shred
+                   -P ${PROJECT_SOURCE_DIR}/tests/natives/check_exports.cmake)
   add_subdirectory(${PROJECT_SOURCE_DIR}/tests/launcher ${CMAKE_BINARY_DIR}/tests/launcher)
 endif()

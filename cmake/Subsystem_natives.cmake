@@ -6,7 +6,21 @@ if(NOT JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
   get_filename_component(JAVA_HOME ${javac_path} DIRECTORY)
   get_filename_component(JAVA_HOME ${JAVA_HOME} DIRECTORY)
 endif()
-find_package(JNI REQUIRED COMPONENTS JVM)
+if(WIN32)
+  # The Windows program starts its VM through the application library and links
+  # no JVM: it needs jni.h, which is the same in every JDK, and the project's own
+  # jni_md.h for Windows in place of the JDK's platform folder.
+  if(NOT JAVA_HOME)
+    set(JAVA_HOME $ENV{JAVA_HOME})
+  endif()
+  find_path(CORVANE_JNI_INCLUDE_DIR jni.h PATHS ${JAVA_HOME}/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT CORVANE_JNI_INCLUDE_DIR)
+    message(FATAL_ERROR "No jni.h under ${JAVA_HOME}/include: set JAVA_HOME or CORVANE_JNI_INCLUDE_DIR")
+  endif()
+  set(JNI_INCLUDE_DIRS ${CORVANE_JNI_INCLUDE_DIR} ${PROJECT_SOURCE_DIR}/platform/win32/jni)
+else()
+  find_package(JNI REQUIRED COMPONENTS JVM)
+endif()
 
 corvane_library(corvane_natives crypto/natives)
 target_include_directories(corvane_natives PUBLIC ${JNI_INCLUDE_DIRS})

@@ -12,6 +12,9 @@ namespace platform {
 struct BitmapResource {
     const unsigned char* bytes = nullptr;
     std::size_t size = 0;
+    // Where findBitmapResource found it, for hosts that load bitmaps by id.
+    ModuleHandle module = nullptr;
+    unsigned id = 0;
 };
 
 // The bitmap resource with this id in the module; empty when there is none.

@@ -38,8 +38,9 @@ void splashClientSize(SplashPopup popup, int* width, int* height);
 // left and top 0, right the width, bottom the height.
 ScreenRect fullScreenArea(SplashPopup popup);
 
-// A window's whole rectangle, frame included, in screen coordinates. Hidden
-// windows of this host have no place on a screen: false, with *rect all zero.
+// A window's whole rectangle, frame included, in screen coordinates. False,
+// with *rect all zero, for a window that has no place on a screen (on POSIX,
+// every hidden window) or that is gone.
 bool windowRectangle(WindowHandle window, ScreenRect* rect);
 
 // Moves the popup's outer top-left corner to (x, y), keeps its size and

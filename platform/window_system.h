@@ -79,8 +79,9 @@ constexpr unsigned hungThreadMs = 5000;
 // at once; otherwise it runs on the owner thread when that thread next waits in
 // getMessage. With abortIfHung the sender gives up as soon as the owner thread
 // has left the message untaken for hungThreadMs. A message whose sender has
-// given up before the owner took it is dropped, never delivered late. result
-// may be null. Any thread may call it.
+// given up before the owner took it is dropped on POSIX; Windows may still
+// deliver it once the owner takes its messages again. result may be null. Any
+// thread may call it.
 SendOutcome sendMessageWithTimeout(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam,
                                    unsigned timeoutMs, bool abortIfHung, intptr_t* result);
 
@@ -110,8 +111,9 @@ intptr_t dispatchMessage(const Message& message);
 // messages posted before it have been taken.
 void postQuitMessage(int exitCode);
 
-// The default handling of a message: a close request destroys the window;
-// every other message is ignored. Returns 0.
+// The host's default handling of a message: a close request destroys the
+// window. On POSIX every other message is ignored and the result is 0; Windows
+// gives each message its system default (DefWindowProcA).
 intptr_t defaultWindowProcedure(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam);
 
 // A function of the window system's own libraries, looked up by library and
@@ -120,8 +122,16 @@ intptr_t defaultWindowProcedure(WindowHandle window, unsigned message, uintptr_t
 using WindowSystemFunction = void (*)();
 WindowSystemFunction findWindowSystemFunction(const char* library, const char* name);
 
+// The calling convention of the window system's own functions: the Windows
+// API's (__stdcall) on 32-bit Windows, the platform's default elsewhere.
+#if defined(_WIN32) && !defined(_WIN64)
+#define PLATFORM_SYSTEM_CALL __stdcall
+#else
+#define PLATFORM_SYSTEM_CALL
+#endif
+
 // The type of "AllowSetForegroundWindow" in "user32": lets the process with
 // the given id bring its windows to the foreground. Non-zero on success.
-using AllowForegroundFunction = int (*)(unsigned long processId);
+using AllowForegroundFunction = int(PLATFORM_SYSTEM_CALL*)(unsigned long processId);
 
 }  // namespace platform

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless junit5 sqlite3
   libx11-dev xvfb x11-apps imagemagick
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64
 )
 
 missing=()

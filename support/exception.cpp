@@ -229,14 +229,16 @@ InvalidIVSizeException::InvalidIVSizeException(int need, int got) {
 }
 
 void throwLastWindowsError(const char* format, ...) {
+    // Read once, first: allocating the exception touches thread-local state,
+    // and that may reset the thread's last error (TlsGetValue clears it).
+    const int error = platform::lastError();
     va_list arguments;
     va_start(arguments, format);
     WindowsException* failure;
-    if (platform::lastError() == platform::accessDeniedError()) {
+    if (error == platform::accessDeniedError()) {
         failure = new AccessDeniedException(format, arguments);
     } else {
-        // The error is read again after the object's memory is allocated.
-        failure = new WindowsException(platform::lastError(), format, arguments);
+        failure = new WindowsException(error, format, arguments);
     }
     va_end(arguments);
     throw failure;

@@ -17,7 +17,9 @@ void Mutex::lock() {
     if (handle_ == nullptr)
         throw new NullPointerException();
     if (platform::waitForMutex(handle_, true) != platform::WaitOutcome::acquired) {
-        throw static_cast<Exception*>(new Exception(platform::lastError(), "Failed to wait on mutex"));
+        // Read before the exception is allocated, which may reset it.
+        const int error = platform::lastError();
+        throw static_cast<Exception*>(new Exception(error, "Failed to wait on mutex"));
     }
 }
 

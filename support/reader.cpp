@@ -1,5 +1,7 @@
 #include "support/reader.h"
 
+#include <cstring>
+
 #include "support/byte_order.h"
 #include "support/exception.h"
 
@@ -72,31 +74,32 @@ void Reader::ensureOpen() const {
     }
 }
 
-int32_t Reader::readInt() {
-    int32_t value;
-    auto* bytes = reinterpret_cast<unsigned char*>(&value);
-    readFully(bytes, sizeof value);
+namespace {
+
+// Reads sizeof(T) bytes with one readFully and orders them most significant first.
+template <typename T>
+T readBigEndian(Reader& reader) {
+    unsigned char bytes[sizeof(T)];
+    reader.readFully(bytes, sizeof bytes);
     if (hostIsLittleEndian())
-        reverseBytes(bytes, sizeof value);
+        reverseBytes(bytes, sizeof bytes);
+    T value;
+    std::memcpy(&value, bytes, sizeof value);
     return value;
+}
+
+}  // namespace
+
+int32_t Reader::readInt() {
+    return readBigEndian<int32_t>(*this);
 }
 
 int64_t Reader::readLong() {
-    int64_t value;
-    auto* bytes = reinterpret_cast<unsigned char*>(&value);
-    readFully(bytes, sizeof value);
-    if (hostIsLittleEndian())
-        reverseBytes(bytes, sizeof value);
-    return value;
+    return readBigEndian<int64_t>(*this);
 }
 
 int16_t Reader::readShort() {
-    int16_t value;
-    auto* bytes = reinterpret_cast<unsigned char*>(&value);
-    readFully(bytes, sizeof value);
-    if (hostIsLittleEndian())
-        reverseBytes(bytes, sizeof value);
-    return value;
+    return readBigEndian<int16_t>(*this);
 }
 
 uint8_t Reader::readUnsignedByte() {

@@ -49,8 +49,9 @@ void JNICALL keyApplyKeystream(JNIEnv* env, jclass, jlong key, jbyteArray data, 
                                jboolean encrypt);
 
 // Registers the eleven natives with NativeCrypto in one call and returns
-// RegisterNatives' result (a failure's VM error is cleared). The class missing:
-// "Unable to find class ..." on the standard error stream, and the process aborts.
+// RegisterNatives' result; a failure's VM error is described on the standard
+// error stream and cleared. The class missing: "Unable to find class ..." on the
+// standard error stream, and the process aborts.
 // Main thread only, once.
 jint registerCryptoNatives(JNIEnv* env);
 

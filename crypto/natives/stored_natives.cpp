@@ -19,7 +19,9 @@ jint registerTableOrClear(JNIEnv* env, jclass javaClass, const NativeMethodTable
     const jint result = registerNativeMethods(env, javaClass, table);
     if (result < 0 && env->ExceptionCheck()) {
         // The application meets the VM's own error when it calls a missing native;
-        // the error of the registration itself must not stay pending.
+        // the error of the registration itself is described on the standard error
+        // stream (so the refusal is not silent) and must not stay pending.
+        env->ExceptionDescribe();
         env->ExceptionClear();
     }
     return result;

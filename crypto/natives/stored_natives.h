@@ -28,8 +28,8 @@ void* nativeFunction(Function* function) {
 jclass findClassOrAbort(JNIEnv* env, StoredName& storedClassName);
 
 // RegisterNatives of every entry in table; returns its result. A failure leaves the
-// class's natives unregistered (or some of them), and the VM's error is cleared so
-// that the caller may go on making JNI calls.
+// class's natives unregistered (or some of them); the VM's error is described on the
+// standard error stream and cleared, so that the caller may go on making JNI calls.
 jint registerTableOrClear(JNIEnv* env, jclass javaClass, const NativeMethodTable& table);
 
 // Appends the natives to table in their order and registers them with the class

@@ -20,8 +20,9 @@ jbyteArray JNICALL transportDecrypt(JNIEnv* env, jclass, jbyteArray message, jby
 jint JNICALL transportProcessId(JNIEnv* env, jclass);
 
 // Registers the four natives with SecureTransportManager in one call and returns
-// RegisterNatives' result (a failure's VM error is cleared). The class missing:
-// "Unable to find class ..." on the standard error stream, and the process aborts.
+// RegisterNatives' result; a failure's VM error is described on the standard
+// error stream and cleared. The class missing: "Unable to find class ..." on the
+// standard error stream, and the process aborts.
 // Main thread only, once.
 jint registerTransportNatives(JNIEnv* env);
 

@@ -24,7 +24,12 @@ BitmapResource findBitmapResource(ModuleHandle module, unsigned id) {
     ProgramBitmaps& bitmaps = programBitmaps();
     std::lock_guard<std::mutex> guard(bitmaps.lock);
     auto it = bitmaps.byId.find(id);
-    return it == bitmaps.byId.end() ? BitmapResource() : it->second;
+    if (it == bitmaps.byId.end())
+        return BitmapResource();
+    BitmapResource bitmap = it->second;
+    bitmap.module = module;
+    bitmap.id = id;
+    return bitmap;
 }
 
 void registerProgramBitmap(unsigned id, const unsigned char* bytes, std::size_t size) {

@@ -14,6 +14,7 @@
 #include "support/exception.h"
 #include "support/reader.h"
 #include "support/writer.h"
+#include "tests/common/thrown_by.h"
 
 namespace corvane::testing {
 
@@ -114,15 +115,5 @@ class PieceReader : public OSTKIT::Reader {
     size_t pos_ = 0;
     int maxPiece_;
 };
-
-template <typename E = OSTKIT::Exception, typename F>
-E* thrownBy(F&& f) {
-    try {
-        f();
-    } catch (E* e) {
-        return e;
-    }
-    return nullptr;
-}
 
 }  // namespace corvane::testing

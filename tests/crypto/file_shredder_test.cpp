@@ -45,7 +45,12 @@ struct Recorder {
 };
 
 // The number of descriptors the process holds, or -1 where the host cannot tell.
+// Windows lists its run-time library's descriptors nowhere (under Wine,
+// /proc/self/fd shows Wine's own, which come and go).
 int openDescriptorCount() {
+#ifdef _WIN32
+    return -1;
+#endif
     std::error_code error;
     std::filesystem::directory_iterator entries("/proc/self/fd", error);
     if (error)

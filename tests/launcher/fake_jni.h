@@ -31,6 +31,9 @@ class FakeJni {
     std::set<std::string> refusingRegistration;
 
     std::vector<std::string> calls;  // "FindClass X", "Call X.m", "RegisterNatives X n", ...
+    // Every entry handed to RegisterNatives, refused or not: "Class.name signature",
+    // with " (no function)" appended when its function pointer is null.
+    std::vector<std::string> registeredEntries;
     bool exceptionPending = false;
     int exceptionsDescribed = 0;
     int exceptionsCleared = 0;
@@ -103,11 +106,15 @@ inline void JNICALL deleteLocalRef(JNIEnv* env, jobject object) {
     self(env)->calls.push_back(std::string("DeleteLocalRef ") + reinterpret_cast<const char*>(object));
 }
 
-inline jint JNICALL registerNatives(JNIEnv* env, jclass javaClass, const JNINativeMethod*, jint count) {
+inline jint JNICALL registerNatives(JNIEnv* env, jclass javaClass, const JNINativeMethod* methods,
+                                    jint count) {
     FakeJni* fake = self(env);
     guard(fake);
     const std::string name = reinterpret_cast<const char*>(javaClass);
     fake->calls.push_back("RegisterNatives " + name + " " + std::to_string(count));
+    for (jint i = 0; i < count; ++i)
+        fake->registeredEntries.push_back(name + "." + methods[i].name + " " + methods[i].signature +
+                                          (methods[i].fnPtr == nullptr ? " (no function)" : ""));
     if (fake->refusingRegistration.count(name) != 0) {
         fake->exceptionPending = true;
         return -1;

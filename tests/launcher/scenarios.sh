@@ -8,7 +8,8 @@
 #   scenarios.sh <scenario>
 # Environment (set by CTest): BIN_DIR (Corvane, Corvane.dll, corvane-app.jar,
 # corvane_window_probe), INCOMPLETE_LIBRARY (a Corvane.dll without its VM
-# creation entry), JAR (the JDK's jar tool), SPLASH_BMP (the splash bitmap file).
+# creation entry), INCOMPLETE_CRYPTO_JAR (a jar whose NativeCrypto lacks one
+# native), JAR (the JDK's jar tool), SPLASH_BMP (the splash bitmap file).
 # Needs root (to run as other user ids); exits 77 (skipped) otherwise.
 set -uo pipefail
 
@@ -19,8 +20,8 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 
 scenarios=(start hand_over hand_over_while_loading unresponsive_instance stale_channel no_library
-  missing_entry_point vm_refuses_arguments missing_database_class missing_main_class pending_exceptions
-  instance_titles two_users squatted_folder splash simultaneous_starts)
+  missing_entry_point vm_refuses_arguments missing_database_class incomplete_crypto missing_transport_class
+  missing_main_class pending_exceptions instance_titles two_users squatted_folder splash simultaneous_starts)
 index=-1
 for i in "${!scenarios[@]}"; do
   [[ ${scenarios[$i]} == "$scenario" ]] && index=$i
@@ -39,7 +40,7 @@ done
 
 work=$(mktemp -d /tmp/corvane-scenario.XXXXXX)
 chmod 755 "$work"
-mkdir -m 777 "$work/out"
+mkdir -m 777 "$work/out" "$work/vm"
 report=$work/out/report
 pids=()
 xvfb_pid=
@@ -66,6 +67,20 @@ export CORVANE_APP_VM_OPTIONS="-Xcheck:jni -XX:-UsePerfData"
 export CORVANE_APP_REPORT=$report
 unset DISPLAY
 
+# Settings for one start whose VM logs every native method registered through
+# RegisterNatives to $natives_log; its start method then reports what it finds there.
+natives_log=$work/vm/natives.log
+log_natives=("CORVANE_APP_VM_OPTIONS=$CORVANE_APP_VM_OPTIONS -Xlog:jni+resolve=debug:file=$natives_log"
+  "CORVANE_APP_NATIVES_LOG=$natives_log")
+
+# The application's classes in the order of their registrations in $natives_log,
+# each with the number of natives it received: "NativeDb 13, NativeStmt 20, ...".
+registered_classes() {
+  grep -o 'Registering JNI native method com\.\(ostrand\|qovra\)\.[A-Za-z.]*' "$natives_log" 2>/dev/null |
+    sed 's/.*\.\([A-Za-z]*\)\.[A-Za-z]*$/\1/' | uniq -c |
+    awk '{ printf "%s%s %s", (NR > 1 ? ", " : ""), $2, $1 }'
+}
+
 # install <folder> [without-library|incomplete-library]
 install() {
   local dir=$1
@@ -85,6 +100,15 @@ jar_without() {
   rm -rf "$unpacked" && mkdir "$unpacked"
   (cd "$unpacked" && "$JAR" xf "$1/corvane-app.jar" && rm "$2" && "$JAR" cf "$1/corvane-app.jar" .) ||
     fail "cannot build the jar without $2"
+  chmod a+r "$1/corvane-app.jar"
+}
+
+# The jar with one class file taken from another jar: jar_with_class_from <folder> <jar> <class path>
+jar_with_class_from() {
+  local unpacked=$work/unpacked
+  rm -rf "$unpacked" && mkdir "$unpacked"
+  (cd "$unpacked" && "$JAR" xf "$1/corvane-app.jar" && "$JAR" xf "$2" "$3" && "$JAR" cf "$1/corvane-app.jar" .) ||
+    fail "cannot build the jar with $3 from $2"
   chmod a+r "$1/corvane-app.jar"
 }
 
@@ -172,11 +196,21 @@ app=$work/app
 case $scenario in
   start)
     install "$app"
-    start first "$uid" "$app"
+    start first "$uid" "$app" "${log_natives[@]}"
     ready first
-    wait_for_report "start module=$app/Corvane thread=main#1"
-    wait_for_report "database ok"
     wait_for_report "started"
+    # The start method's first act reports what the VM had registered: all 48
+    # natives, class by class in the fixed order, every declared native among them.
+    registered="registered NativeDb 13, NativeStmt 20, NativeCrypto 11, SecureTransportManager 4"
+    [[ $(sed -n 1p "$report") == "$registered" ]] ||
+      fail "not all 48 natives registered in order before the start method"
+    [[ $(sed -n 2p "$report") == "declared 48, unregistered none" ]] || fail "a declared native was not registered"
+    # The one VM option: the program's full path.
+    [[ $(sed -n 3p "$report") == "start module=$(realpath "$app/Corvane") thread=main#1" ]] ||
+      fail "qvr.module is not the program's full path, or the start method ran off the main thread"
+    for step in database transport "master key" shred; do
+      wait_for_report "$step ok"
+    done
     grep -q "Corvane stand-in application" "$work/out/first.out" || fail "no demonstration output"
     close_and_expect_zero first
     expect_no_jni_warnings
@@ -184,11 +218,13 @@ case $scenario in
 
   hand_over)
     install "$app"
+    # A copy without the application library: a start from it that tried to load it would abort.
+    install "$work/copy" without-library
     start first "$uid" "$app"
     ready first
-    status=$(run second "$uid" "$app")
-    [[ $status == 0 ]] || fail "second start ended with $status"
-    [[ ! -s $work/out/second.out ]] || fail "the second start ran the application"
+    status=$(run second "$uid" "$work/copy")
+    [[ $status == 0 ]] || fail "second start ended with $status (134: it loaded the library)"
+    [[ ! -s $work/out/second.out && ! -s $work/out/second.err ]] || fail "the second start ran the application"
     wait_for_report "activate 1 thread=main#1 startThread=main#1"
     status=$(run third "$uid" "$app")
     [[ $status == 0 ]] || fail "third start ended with $status"
@@ -267,9 +303,39 @@ case $scenario in
   missing_database_class)
     install "$app"
     jar_without "$app" com/ostrand/dbwire/NativeDb.class
-    status=$(run first "$uid" "$app")
+    status=$(run first "$uid" "$app" "${log_natives[@]}")
     expect_abort "$status" "a start without NativeDb"
     grep -qx "Unable to find class com/ostrand/dbwire/NativeDb" "$work/out/first.err" || fail "no missing-class line"
+    [[ -s $natives_log ]] || fail "the VM wrote no log"
+    [[ -z $(registered_classes) ]] || fail "natives were registered: $(registered_classes)"
+    [[ ! -s $report ]] || fail "the application ran"
+    ;;
+
+  incomplete_crypto)
+    # NativeCrypto lacks one native: its registration is refused, the VM's error is
+    # described on the error stream and cleared, and start-up goes on.
+    install "$app"
+    jar_with_class_from "$app" "$INCOMPLETE_CRYPTO_JAR" com/qovra/commons/crypt/NativeCrypto.class
+    start first "$uid" "$app" "${log_natives[@]}"
+    ready first
+    wait_for_report "started"
+    grep -qx "registered NativeDb 13, NativeStmt 20, NativeCrypto [0-9]*, SecureTransportManager 4" "$report" ||
+      fail "the registrations did not go on past NativeCrypto"
+    grep -q "NoSuchMethodError.*keyApplyKeystream" "$work/out/first.err" || fail "the refusal was not described"
+    wait_for_report "transport ok"
+    close_and_expect_zero first
+    expect_no_jni_warnings
+    ;;
+
+  missing_transport_class)
+    install "$app"
+    jar_without "$app" com/qovra/commons/crypt/SecureTransportManager.class
+    status=$(run first "$uid" "$app" "${log_natives[@]}")
+    expect_abort "$status" "a start without SecureTransportManager"
+    grep -qx "Unable to find class com/qovra/commons/crypt/SecureTransportManager" "$work/out/first.err" ||
+      fail "no missing-class line"
+    [[ $(registered_classes) == "NativeDb 13, NativeStmt 20, NativeCrypto 11" ]] ||
+      fail "registered before the abort: $(registered_classes) (expected the database and crypto classes)"
     [[ ! -s $report ]] || fail "the application ran"
     ;;
 

@@ -17,14 +17,20 @@ FileTime fileTimeOf(std::uint64_t units) {
 constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
 
 // The calendar arithmetic agrees with the C library's UTC conversion over the
-// whole range from 1601 to 9999, leap years and centuries included.
+// whole range from 1601 to 9999, leap years and centuries included, as far as
+// the C library converts (Windows's stops at 1970 and 3000).
 TEST(FileTimeToCalendarTime, AgreesWithTheRunTimeLibraryFrom1601To9999) {
     const std::int64_t first = -kSecondsFrom1601To1970;
     const std::int64_t last = 253402300799;  // 9999-12-31 23:59:59
     int mismatches = 0;
+    int compared = 0;
     for (std::int64_t seconds = first; seconds <= last && mismatches < 5; seconds += 997 * 1009 + 13) {
         const std::time_t stamp = static_cast<std::time_t>(seconds);
-        const std::tm expected = *std::gmtime(&stamp);
+        const std::tm* converted = std::gmtime(&stamp);
+        if (converted == nullptr)
+            continue;
+        ++compared;
+        const std::tm expected = *converted;
         CalendarTime actual{};
         const std::uint64_t units = static_cast<std::uint64_t>(seconds + kSecondsFrom1601To1970) * 10000000;
         ASSERT_TRUE(fileTimeToCalendarTime(fileTimeOf(units + 1234567), &actual));
@@ -37,6 +43,7 @@ TEST(FileTimeToCalendarTime, AgreesWithTheRunTimeLibraryFrom1601To9999) {
             ADD_FAILURE() << "seconds since 1970: " << seconds;
         }
     }
+    EXPECT_GT(compared, 1000);
 }
 
 TEST(FileTimeToCalendarTime, KnownInstants) {

@@ -9,21 +9,14 @@
 
 #include "support/exception.h"
 #include "support/memory_reader.h"
+#include "tests/common/thrown_by.h"
 
 namespace OSTKIT {
 namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-template <typename F>
-Exception* thrownBy(F&& f) {
-    try {
-        f();
-    } catch (Exception* e) {
-        return e;
-    }
-    return nullptr;
-}
+using corvane::testing::thrownBy;
 
 void appendInt(Bytes& out, uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8)

@@ -15,19 +15,12 @@
 
 #include "support/exception.h"
 #include "support/mutex.h"
+#include "tests/common/thrown_by.h"
 
 namespace OSTKIT {
 namespace {
 
-template <typename F>
-Exception* thrownBy(F&& f) {
-    try {
-        f();
-    } catch (Exception* e) {
-        return e;
-    }
-    return nullptr;
-}
+using corvane::testing::thrownBy;
 
 std::vector<unsigned char> pattern(size_t n, unsigned seed = 0) {
     std::vector<unsigned char> bytes(n);

@@ -11,21 +11,14 @@
 #include "support/key_shift_reader.h"
 #include "support/key_shift_writer.h"
 #include "support/memory_reader.h"
+#include "tests/common/thrown_by.h"
 
 namespace OSTKIT {
 namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-template <typename F>
-Exception* thrownBy(F&& f) {
-    try {
-        f();
-    } catch (Exception* e) {
-        return e;
-    }
-    return nullptr;
-}
+using corvane::testing::thrownBy;
 
 Bytes pattern(size_t n, unsigned seed = 0) {
     Bytes bytes(n);

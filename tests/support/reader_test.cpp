@@ -6,19 +6,12 @@
 
 #include "support/exception.h"
 #include "support/memory_reader.h"
+#include "tests/common/thrown_by.h"
 
 namespace OSTKIT {
 namespace {
 
-template <typename F>
-Exception* thrownBy(F&& f) {
-    try {
-        f();
-    } catch (Exception* e) {
-        return e;
-    }
-    return nullptr;
-}
+using corvane::testing::thrownBy;
 
 // A source that produces bytes one at a time and counts calls, so that the
 // base class's byte loop and forwarding can be observed.

@@ -5,19 +5,12 @@
 #include <vector>
 
 #include "support/exception.h"
+#include "tests/common/thrown_by.h"
 
 namespace OSTKIT {
 namespace {
 
-template <typename F>
-Exception* thrownBy(F&& f) {
-    try {
-        f();
-    } catch (Exception* e) {
-        return e;
-    }
-    return nullptr;
-}
+using corvane::testing::thrownBy;
 
 // Collects bytes and records the size of every write call.
 class Sink : public Writer {

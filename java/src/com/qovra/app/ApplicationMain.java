@@ -17,6 +17,7 @@ public final class ApplicationMain {
     private ApplicationMain() {}
 
     public static void startApplication() {
+        TestControl.reportNativeRegistrations();
         startThread = threadName();
         String module = System.getProperty("qvr.module");
         TestControl.report("start module=" + module + " thread=" + startThread);

@@ -12,7 +12,10 @@ import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
 
-/** The short tour of the program's natives that startApplication prints. */
+/**
+ * The short tour of the program's natives that startApplication prints: the database here, the
+ * transport, master-key and shredding natives in {@link CryptoTour}.
+ */
 final class Demonstration {
     private static final String[] TITLES = {"first note", "zweite Notiz", "troisième note"};
 
@@ -26,10 +29,7 @@ final class Demonstration {
         out.println("Corvane stand-in application");
         out.println("  started by " + module);
         databaseRoundTrip();
-        // The crypto natives (NativeCrypto, SecureTransportManager) join this build later; their
-        // steps go here: a transport round trip, a master key with a container round trip and a
-        // digest, and a file shredded with progress.
-        out.println("  crypto and transport natives: not part of this build yet");
+        new CryptoTour(out).run();
         out.println("Start-up complete; a later start of the program hands over to this one.");
         out.flush();
     }

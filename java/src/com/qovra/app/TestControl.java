@@ -17,6 +17,9 @@ import java.nio.file.StandardOpenOption;
  *       launcher stays in its loading phase.
  *   <li>CORVANE_APP_FAIL: "start" or "activate" (or both, comma-separated): that method ends by
  *       throwing IllegalStateException.
+ *   <li>CORVANE_APP_NATIVES_LOG: the VM's log of native registrations (written with the VM option
+ *       "-Xlog:jni+resolve=debug:file=&lt;log&gt;"); the start method first reports which natives
+ *       the program had registered by then ({@link NativeRegistrationCheck}).
  * </ul>
  */
 final class TestControl {
@@ -34,6 +37,20 @@ final class TestControl {
                     StandardOpenOption.CREATE, StandardOpenOption.APPEND);
         } catch (IOException e) {
             System.err.println("Corvane: cannot write the report " + file + ": " + e.getMessage());
+        }
+    }
+
+    static void reportNativeRegistrations() {
+        String log = System.getenv("CORVANE_APP_NATIVES_LOG");
+        if (log == null || log.isEmpty()) {
+            return;
+        }
+        try {
+            for (String line : NativeRegistrationCheck.describe(Path.of(log))) {
+                report(line);
+            }
+        } catch (IOException e) {
+            report("registered unknown: cannot read " + log + ": " + e.getMessage());
         }
     }
 

@@ -31,7 +31,7 @@ class TransportNativesTest {
     }
 
     @ParameterizedTest(name = "{0} bytes give a message of {1} bytes with pad count {2}")
-    @CsvSource({"0, 12, 0", "1, 20, 7", "8, 20, 0", "9, 28, 7", "1000, 1012, 0", "100001, 100012, 7"})
+    @CsvSource({"0, 12, 0", "1, 20, 7", "8, 20, 0", "9, 28, 7", "1000, 1012, 0", "100001, 100020, 7"})
     void messagesHaveTheFormatsLengthsAndRoundTripWithAndWithoutExtra(int length, int messageLength, int padCount) {
         byte[] data = bytes(length, length);
         for (byte[] extra : new byte[][] {null, EXTRA}) {

@@ -1,0 +1,20 @@
+# Checks that a shared library exports exactly the given symbols (the dynamic
+# symbols it defines, as nm lists them).
+#   cmake -DNM=<nm> -DLIBRARY=<file> -DEXPECTED=<name;name...> -P check_exports.cmake
+execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${NM} failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^ \n]+\n" lines "${listing}")
+set(exported)
+foreach(line IN LISTS lines)
+  string(STRIP "${line}" name)
+  list(APPEND exported ${name})
+endforeach()
+list(SORT exported)
+set(expected ${EXPECTED})
+list(SORT expected)
+if(NOT exported STREQUAL expected)
+  message(FATAL_ERROR "${LIBRARY} exports [${exported}], expected [${expected}]")
+endif()
+message(STATUS "${LIBRARY} exports exactly: ${exported}")

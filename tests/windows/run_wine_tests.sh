@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Builds the Windows side of platform/ and the code above it that needs neither
+# OpenSSL nor SQLite (tests/windows/CMakeLists.txt) for x86_64-w64-mingw32 and
+# runs its tests under wine64, in a fresh Wine prefix, on an Xvfb display for
+# the window tests. A 64-bit build, because this kernel runs no 32-bit x86
+# program, not even under Wine.
+#
+#   run_wine_tests.sh <source dir> <work dir> <host tools dir> <folder of jni.h>
+#
+# The host tools folder holds the generators built for this machine (the
+# splash bitmap is drawn by one); jni.h is the same in every JDK.
+# Exits 77 (skipped) when the cross compiler, wine64 or Xvfb is missing
+# (scripts/setup.sh installs them).
+set -uo pipefail
+
+source_dir=$1
+work=$2
+host_tools=$3
+jni_include=$4
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+
+for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres "$wine" "$wineserver" Xvfb; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed (scripts/setup.sh installs it)"
+    exit 77
+  fi
+done
+
+jobs=$(nproc)
+((jobs > 4)) && jobs=4
+build=$work/build
+mkdir -p "$work"
+# No debugging information and light optimisation: these builds only run the tests.
+cmake -S "$source_dir/tests/windows" -B "$build" \
+  --toolchain "$source_dir/cmake/toolchains/x86_64-w64-mingw32.cmake" \
+  -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_FLAGS=-O1 \
+  -DCORVANE_HOST_TOOLS_DIR="$host_tools" -DCORVANE_JNI_INCLUDE_DIR="$jni_include" >"$work/configure.log" 2>&1 ||
+  { cat "$work/configure.log"; exit 1; }
+cmake --build "$build" -j"$jobs" >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
+
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/corvane-wine.XXXXXX")
+xvfb_pid=
+cleanup() {
+  WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$prefix"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and writes its number to descriptor 3.
+display_file=$prefix.display
+: >"$display_file"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$display_file" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for ((i = 0; i < 300; i++)); do
+  [[ -s $display_file ]] && break
+  sleep 0.1
+done
+display_number=$(tr -d '[:space:]' <"$display_file")
+rm -f "$display_file"
+[[ -n $display_number ]] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log"; exit 1; }
+
+export WINEPREFIX=$prefix WINEDEBUG=-all DISPLAY=:$display_number
+# No Mono or Gecko for a prefix that never runs .NET or HTML.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine sets the Windows time zone from TZ: nine hours east of UTC, so that
+# local time and Coordinated Universal Time differ by a known amount.
+export TZ=UTC-9
+# One server for the whole run (ended in cleanup), so that each program starts at once.
+"$wineserver" -p
+"$wine" wineboot --init >"$work/wineboot.log" 2>&1
+
+# Tests of the shared suites that need what Windows cannot give:
+#  - paths longer than MAX_PATH (260 characters), which Windows refuses:
+host_specific=FileSystemTest.MakeDirsRefusesAPathLongerThanItsLimit
+host_specific+=:DirIteratorTest.ADirectoryBeyondTheSearchBufferEndsAtOnce
+host_specific+=:DirIteratorTest.EntryPathsAreCutToTheirField
+
+status=0
+cd "$build"
+"$wine" windows_tests.exe --gtest_filter="-$host_specific" || status=1
+
+# The hand-over between two processes: a running instance (instance_helper
+# first) and a later start (instance_helper second), which finds it by class
+# and title, sends it message 1025 with a 5000 ms time-out and ends with exit
+# code 0 in every case.
+fail() {
+  echo "FAILED (hand-over, $1): $2" >&2
+  status=1
+}
+
+# hand_over <name> <options of the first instance...>: starts the running
+# instance, then the later start; sets second_status, second_ms and report.
+hand_over() {
+  local name=$1
+  shift
+  report=hand_over_$name.txt
+  rm -f "$report"
+  "$wine" instance_helper.exe first "$report" "$@" &
+  local first_pid=$!
+  for ((i = 0; i < 300; i++)); do
+    grep -q '^ready' "$report" 2>/dev/null && break
+    sleep 0.1
+  done
+  grep -q '^ready' "$report" 2>/dev/null || fail "$name" "the running instance did not start"
+  local start end
+  start=$(date +%s%N)
+  "$wine" instance_helper.exe second
+  second_status=$?
+  end=$(date +%s%N)
+  second_ms=$(((end - start) / 1000000))
+  "$wine" instance_helper.exe close || fail "$name" "the running instance did not take the close request"
+  wait "$first_pid" || fail "$name" "the running instance ended with status $?"
+  grep -q '^loop ended with 0$' "$report" || fail "$name" "the running instance's loop did not end with 0"
+  echo "hand-over ($name): exit code $second_status after $second_ms ms; the running instance's JNI calls:"
+  grep '^jni: ' "$report" | sed 's/^/  /' || echo "  (none)"
+}
+
+activations() {
+  grep -c '^jni: Call com/qovra/app/ApplicationMain.activateApplication$' "$report"
+}
+
+hand_over running
+((second_status == 0)) || fail running "the later start ended with $second_status"
+(($(activations) == 1)) || fail running "the activate method ran $(activations) times, not once"
+((second_ms < 5000)) || fail running "the later start took $second_ms ms"
+
+hand_over loading loading
+((second_status == 0)) || fail loading "the later start ended with $second_status"
+grep -q '^jni: ' "$report" && fail loading "a hand-over before the application started made JNI calls"
+
+hand_over unresponsive unresponsive 9000
+((second_status == 0)) || fail unresponsive "the later start ended with $second_status"
+((second_ms >= 4500 && second_ms < 9000)) ||
+  fail unresponsive "the later start waited $second_ms ms, not the 5000 ms time-out"
+
+"$wine" instance_helper.exe second
+alone_status=$?
+((alone_status == 2)) || fail alone "without a running instance the later start found one (status $alone_status)"
+
+exit $status
