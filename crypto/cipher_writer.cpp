@@ -1,9 +1,13 @@
 #include "crypto/cipher_writer.h"
 
 #include <openssl/bio.h>
+#include <openssl/evp.h>
+
+#include <algorithm>
 
 #include "crypto/cipher_context.h"
 #include "crypto/key_spec.h"
+#include "support/byte_buffer.h"
 #include "support/callback_bio.h"
 #include "support/exception.h"
 
@@ -22,6 +26,11 @@ CipherWriter::CipherWriter(CipherContext* context, OSTKIT::Writer* downstream, c
     OSTKIT::setBioWriteCallback(context_->writeCallbackBio(), this, cipherWriterBioCallback);
     context_->init(spec->cipherId, spec->key, spec->keyLen, spec->iv, spec->ivLen, encrypt, 0);
     ownsDownstream_ = ownsDownstream;
+    auto* buffer = dynamic_cast<OSTKIT::ByteBuffer*>(downstream);
+    if (buffer != nullptr) {
+        BIO_get_cipher_ctx(context_->cipherBio(), &cipherState_);
+        directTarget_ = cipherState_ != nullptr ? buffer : nullptr;
+    }
 }
 
 CipherWriter::~CipherWriter() {
@@ -38,15 +47,50 @@ void CipherWriter::write(const unsigned char* buf, uint32_t n) {
     ensureWritable();
     while (n != 0) {
         uint32_t piece = n < kMaxBioWrite ? n : kMaxBioWrite;
-        int written = BIO_write(context_->writeChain(), buf, static_cast<int>(piece));
-        rethrowDownstreamFailure();
-        if (written != static_cast<int>(piece))
-            throw new OSTKIT::IOException(-5001, "BIO_write error size=%d, result=%d",
-                                          static_cast<int>(piece), written);
+        if (directTarget_ != nullptr)
+            cipherIntoBuffer(buf, piece);
+        else
+            writeThroughChain(buf, piece);
         count_ += piece;
         buf += piece;
         n -= piece;
     }
+}
+
+void CipherWriter::writeThroughChain(const unsigned char* buf, uint32_t n) {
+    int written = BIO_write(context_->writeChain(), buf, static_cast<int>(n));
+    rethrowDownstreamFailure();
+    if (written != static_cast<int>(n))
+        throw new OSTKIT::IOException(-5001, "BIO_write error size=%d, result=%d", static_cast<int>(n),
+                                      written);
+}
+
+// The cipher BIO's own cipher state runs over the input and puts its output
+// (whole blocks only, as the chain would hand them on) straight behind the
+// buffer's length. The cipher may write up to the input plus one block, so a
+// growable buffer first makes that room; into a fixed buffer only as much input
+// goes directly as leaves that room, and the rest takes the chain, which
+// reports a full buffer at the same byte as it always does.
+void CipherWriter::cipherIntoBuffer(const unsigned char* buf, uint32_t n) {
+    const uint32_t blockSize = context_->cipherInfo()->blockSize;
+    uint32_t direct = n;
+    if (directTarget_->isFixed()) {
+        const uint32_t room = directTarget_->capacity() - directTarget_->length();
+        direct = room > blockSize ? std::min(n, room - blockSize) : 0;
+    } else {
+        directTarget_->ensureCapacity(n + blockSize);
+    }
+    if (direct > 0) {
+        int produced = 0;
+        if (EVP_CipherUpdate(cipherState_, directTarget_->data() + directTarget_->length(), &produced, buf,
+                             static_cast<int>(direct)) != 1) {
+            throw new OSTKIT::IOException(-5001, "BIO_write error size=%d, result=%d", static_cast<int>(n),
+                                          -1);
+        }
+        directTarget_->setLength(directTarget_->length() + static_cast<uint32_t>(produced));
+    }
+    if (direct < n)
+        writeThroughChain(buf + direct, n - direct);
 }
 
 void CipherWriter::finish() {

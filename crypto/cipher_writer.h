@@ -16,6 +16,11 @@
 
 #include "support/writer.h"
 
+namespace OSTKIT {
+class ByteBuffer;
+}
+struct evp_cipher_ctx_st;
+
 namespace corvane {
 
 class CipherContext;
@@ -50,6 +55,8 @@ class CipherWriter : public OSTKIT::Writer {
 
     // Throws the downstream's exception caught by the callback, if there is one.
     void rethrowDownstreamFailure();
+    void writeThroughChain(const unsigned char* buf, uint32_t n);
+    void cipherIntoBuffer(const unsigned char* buf, uint32_t n);
 
     CipherContext* context_;
     OSTKIT::Writer* downstream_;
@@ -59,6 +66,11 @@ class CipherWriter : public OSTKIT::Writer {
     uint8_t ownsDownstream_;
     // The downstream's exception, held while it crosses OpenSSL's frames.
     std::exception_ptr downstreamFailure_;
+    // A byte buffer downstream, into whose memory the cipher writes its output
+    // directly (the bytes that the chain's sink would hand over, without the
+    // copy through it); null when the output goes through the chain.
+    OSTKIT::ByteBuffer* directTarget_ = nullptr;
+    evp_cipher_ctx_st* cipherState_ = nullptr;
 };
 
 // The write callback of the context's write-side CALLBACK BIO; user is the

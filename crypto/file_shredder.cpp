@@ -16,8 +16,13 @@ namespace corvane {
 
 namespace {
 
-// The pass buffer and the largest single write.
+// The pass buffer and the largest single write when a callback follows the
+// progress: the callback sees the job in chunks of this size.
 constexpr std::size_t kChunkSize = 65535;
+// The same without a callback, where nothing observes the chunking: a multiple
+// of the page size, so that no write ends inside a page that the system must
+// first read from disk to complete it.
+constexpr std::size_t kUnobservedChunkSize = 1024 * 1024;
 
 // The failure of the last call, as a negated errno. A call that failed without
 // setting errno still reads as an I/O error, never as success.
@@ -77,13 +82,14 @@ bool flushedToDisk(int descriptor) {
 class ShredJob {
   public:
     ShredJob(int descriptor, std::uint64_t size, std::uint32_t passes, ShredProgressCallback progress,
-             void* user, unsigned char* buffer)
+             void* user, unsigned char* buffer, std::size_t chunkSize)
         : descriptor_(descriptor),
           size_(size),
           passes_(passes),
           progress_(progress),
           user_(user),
-          buffer_(buffer) {}
+          buffer_(buffer),
+          chunkSize_(chunkSize) {}
 
     int run() {
         int result = 0;
@@ -99,14 +105,14 @@ class ShredJob {
         errno = 0;
         if (platform::seekFromStart(descriptor_, 0) != 0)
             return negatedErrno();
-        std::memset(buffer_, byte, kChunkSize);
+        std::memset(buffer_, byte, chunkSize_);
 
         int result = 0;
         bool flushedAtEnd = false;
         std::uint64_t written = 0;
         while (written < size_) {
             const std::size_t chunk =
-                static_cast<std::size_t>(std::min<std::uint64_t>(size_ - written, kChunkSize));
+                static_cast<std::size_t>(std::min<std::uint64_t>(size_ - written, chunkSize_));
             errno = 0;
             if (platform::writeBytes(descriptor_, buffer_, chunk) != static_cast<std::int64_t>(chunk)) {
                 result = negatedErrno();
@@ -142,6 +148,8 @@ class ShredJob {
     const ShredProgressCallback progress_;
     void* const user_;
     unsigned char* const buffer_;
+    // The buffer's size and the largest single write.
+    const std::size_t chunkSize_;
     // Not reset between passes, so reports rise over the whole job.
     int lastPercent_ = 0;
 };
@@ -158,10 +166,13 @@ int shredFile(const char* path, std::uint32_t passes, ShredProgressCallback prog
     const std::uint64_t size = bytesToOverwrite(path, file.descriptor());
     if (size == 0)
         return 0;
-    const std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kChunkSize]);
+    const std::size_t chunkSize =
+        progress != nullptr ? kChunkSize
+                            : static_cast<std::size_t>(std::min<std::uint64_t>(size, kUnobservedChunkSize));
+    const std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[chunkSize]);
     if (!buffer)
         return -ENOMEM;
-    return ShredJob(file.descriptor(), size, passes, progress, user, buffer.get()).run();
+    return ShredJob(file.descriptor(), size, passes, progress, user, buffer.get(), chunkSize).run();
 }
 
 }  // namespace corvane

@@ -3,10 +3,13 @@
 #include <openssl/crypto.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 #include "crypto/digest_bytes.h"
 #include "crypto/pepper.h"
+#include "crypto/repeated_feed.h"
 #include "crypto/sha512_digest.h"
 #include "crypto/table_cipher.h"
 
@@ -32,7 +35,28 @@ Piece bytesPiece(const unsigned char* data, int length) {
     return {data, length > 0 ? static_cast<std::size_t>(length) : 0};
 }
 
+// Rounds of up to this many bytes are joined into one piece before they are fed.
+constexpr std::size_t kJoinedRoundLimit = 1024;
+
 void feed(Sha512Digest& sha, std::initializer_list<Piece> pieces, int times) {
+    std::size_t roundLength = 0;
+    for (const Piece& piece : pieces)
+        roundLength += piece.data != nullptr ? piece.length : 0;
+    if (times > 1 && roundLength <= kJoinedRoundLimit) {
+        // The same bytes in fewer update calls: the pieces joined, many rounds per call.
+        unsigned char round[kJoinedRoundLimit];
+        std::size_t joined = 0;
+        for (const Piece& piece : pieces) {
+            if (piece.data != nullptr && piece.length > 0) {
+                std::memcpy(round + joined, piece.data, piece.length);
+                joined += piece.length;
+            }
+        }
+        feedRepeated(round, joined, static_cast<std::uint64_t>(times),
+                     [&](const unsigned char* bytes, std::size_t length) { sha.update(bytes, length); });
+        OPENSSL_cleanse(round, joined);
+        return;
+    }
     for (int round = 0; round < times; ++round) {
         for (const Piece& piece : pieces)
             sha.update(piece.data, piece.length);

@@ -9,6 +9,7 @@
 #include "crypto/cipher_writer.h"
 #include "crypto/key_spec.h"
 #include "crypto/random_fill.h"
+#include "crypto/repeated_feed.h"
 #include "crypto/sha512_digest.h"
 #include "support/byte_buffer.h"
 #include "support/exception.h"
@@ -89,8 +90,8 @@ void TableCipher::deriveKey(uint32_t n, unsigned char* key) const {
     unsigned char digest[kSha512Size];
     {
         Sha512Digest sha;
-        for (uint32_t i = 0; i <= n; ++i)
-            sha.update(number.bytes, sizeof number.bytes);
+        feedRepeated(number.bytes, sizeof number.bytes, uint64_t{n} + 1,
+                     [&](const unsigned char* bytes, std::size_t length) { sha.update(bytes, length); });
         sha.update(own, keySize_);
         for (uint32_t k = 0; k < keySize_; k += 4) {
             sha.update(number.bytes, sizeof number.bytes);
@@ -189,6 +190,23 @@ void TableCipher::decrypt(const unsigned char* container, int length, const unsi
 bool TableCipher::isContainer(const unsigned char* data, int length) {
     return data != nullptr && length >= static_cast<int>(kContainerHeaderSize) &&
            std::memcmp(data, containerMagic, kContainerMagicSize) == 0;
+}
+
+int64_t TableCipher::wholeBlockPlaintextLength(const unsigned char* header, uint32_t containerLength) const {
+    const CipherInfo* info = lookupCipher(cipherId_);
+    if (info == nullptr || containerLength < kContainerHeaderSize ||
+        std::memcmp(header, containerMagic, kContainerMagicSize) != 0) {
+        return -1;
+    }
+    const uint32_t padCount = header[7];
+    const uint32_t cipherLength = static_cast<uint32_t>(header[8]) << 24 |
+                                  static_cast<uint32_t>(header[9]) << 16 |
+                                  static_cast<uint32_t>(header[10]) << 8 | header[11];
+    if (padCount != 0 || cipherLength % info->blockSize != 0 ||
+        cipherLength > containerLength - kContainerHeaderSize) {
+        return -1;
+    }
+    return cipherLength;
 }
 
 int TableCipher::makeRandomKeySpec(const unsigned char* iv, int ivLength) const {

@@ -66,6 +66,12 @@ class TableCipher {
 
     // Whether data starts with the magic and holds a whole header.
     static bool isContainer(const unsigned char* data, int length);
+    // The number of bytes that decrypt appends for a container of containerLength
+    // bytes whose first kContainerHeaderSize bytes are header, when the header
+    // alone tells it: the magic, a ciphertext that lies inside the container and
+    // is whole blocks of the cipher, and a pad count of 0. Otherwise -1 (decrypt
+    // may then fail, or drop pad bytes).
+    int64_t wholeBlockPlaintextLength(const unsigned char* header, uint32_t containerLength) const;
     // Draws a key and sets a key spec with it and iv, then drops both; returns 0.
     int makeRandomKeySpec(const unsigned char* iv, int ivLength) const;
 

@@ -12,6 +12,7 @@
 #include "crypto/cipher_writer.h"
 #include "crypto/key_certificate.h"
 #include "crypto/key_spec.h"
+#include "crypto/repeated_feed.h"
 #include "support/byte_buffer.h"
 #include "support/exception.h"
 #include "support/key_shift_writer.h"
@@ -142,8 +143,8 @@ void KeyCertificate::deriveMessageKey(uint32_t n, unsigned char* key, const OSTK
     Sha512 digest;
     digest.updateLittleEndian(n);
     // The work grows with the key number.
-    for (uint32_t i = 0; i < n; ++i)
-        digest.update(streamKey_, sizeof streamKey_);
+    feedRepeated(streamKey_, sizeof streamKey_, n,
+                 [&](const unsigned char* bytes, std::size_t length) { digest.update(bytes, length); });
     // A walk over the table in steps of 3 from key n, wrapping at tableSize, which a
     // certificate read from its file leaves at 0: every step then takes table[0].
     uint64_t position = uint64_t{width_} * n;

@@ -3,7 +3,9 @@
 
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "crypto/natives/java_arrays.h"
@@ -14,6 +16,22 @@
 
 namespace corvane {
 namespace {
+
+// A heap copy of size bytes (from bytes, unless null) for SQLite to keep: bound
+// with std::free as its destructor, SQLite frees it when it no longer needs it,
+// also when the bind fails. For the caller this is SQLITE_TRANSIENT, with one
+// copy less and without SQLite's allocator, whose statistics take a global lock
+// on every allocation and release.
+void* handedOverCopy(const void* bytes, std::size_t size) {
+    void* copy = std::malloc(size);
+    if (copy == nullptr) {
+        throw std::bad_alloc();
+    }
+    if (bytes != nullptr) {
+        std::memcpy(copy, bytes, size);
+    }
+    return copy;
+}
 
 // Raises message with the error text of the statement's connection when result is not SQLITE_OK.
 void checkResult(sqlite3_stmt* statement, int result, const char* message) {
@@ -112,7 +130,7 @@ void JNICALL stmtBindNull(JNIEnv* env, jclass, jlong statement, jint index) {
     });
 }
 
-// A null or empty string binds SQL NULL; text is copied by SQLite during the call.
+// A null or empty string binds SQL NULL; SQLite keeps a copy of the text.
 void JNICALL stmtBindText(JNIEnv* env, jclass, jlong statement, jint index, jstring value) {
     guardVoidDatabaseNative(env, [&] {
         sqlite3_stmt* stmt = statementFrom(statement);
@@ -120,16 +138,19 @@ void JNICALL stmtBindText(JNIEnv* env, jclass, jlong statement, jint index, jstr
         if (value == nullptr) {
             result = sqlite3_bind_null(stmt, index);
         } else {
-            const std::string text = utf8FromJavaString(env, value, Utf8Form::Standard, "value");
-            result = text.empty() ? sqlite3_bind_null(stmt, index)
-                                  : sqlite3_bind_text64(stmt, index, text.data(), text.size(),
-                                                        SQLITE_TRANSIENT, SQLITE_UTF8);
+            const JavaStringUtf8 text(env, value, "value");
+            result =
+                text.size() == 0
+                    ? sqlite3_bind_null(stmt, index)
+                    : sqlite3_bind_text64(stmt, index,
+                                          static_cast<const char*>(handedOverCopy(text.data(), text.size())),
+                                          text.size(), std::free, SQLITE_UTF8);
         }
         checkResult(stmt, result, "sqlite3_bind_text/null failed");
     });
 }
 
-// A null or empty array binds SQL NULL; the bytes are copied by SQLite during the call.
+// A null or empty array binds SQL NULL; SQLite keeps a copy of the bytes.
 void JNICALL stmtBindBytes(JNIEnv* env, jclass, jlong statement, jint index, jbyteArray value) {
     guardVoidDatabaseNative(env, [&] {
         sqlite3_stmt* stmt = statementFrom(statement);
@@ -138,8 +159,11 @@ void JNICALL stmtBindBytes(JNIEnv* env, jclass, jlong statement, jint index, jby
         if (length == 0) {
             result = sqlite3_bind_null(stmt, index);
         } else {
-            const JavaByteArrayElements elements(env, value);
-            result = sqlite3_bind_blob(stmt, index, elements.data(), length, SQLITE_TRANSIENT);
+            // The copy that SQLite keeps comes straight from the array, with no round
+            // trip of the elements. The whole array: the region raises nothing.
+            void* bytes = handedOverCopy(nullptr, static_cast<std::size_t>(length));
+            env->GetByteArrayRegion(value, 0, length, static_cast<jbyte*>(bytes));
+            result = sqlite3_bind_blob64(stmt, index, bytes, static_cast<sqlite3_uint64>(length), std::free);
         }
         checkResult(stmt, result, "sqlite3_bind_bytes/null failed");
     });
@@ -169,7 +193,7 @@ jstring JNICALL stmtColumnName(JNIEnv* env, jclass, jlong statement, jint column
         if (name == nullptr) {
             return nullptr;
         }
-        return javaStringFromUtf8(env, name, std::strlen(name));
+        return javaStringFromTerminatedUtf8(env, name, std::strlen(name));
     });
 }
 
@@ -182,7 +206,7 @@ jstring JNICALL stmtColumnText(JNIEnv* env, jclass, jlong statement, jint column
         }
         // Counted after the text was fetched, so that the count is that of the UTF-8 form.
         const int length = sqlite3_column_bytes(stmt, column);
-        return javaStringFromUtf8(env, text, static_cast<std::size_t>(length));
+        return javaStringFromTerminatedUtf8(env, text, static_cast<std::size_t>(length));
     });
 }
 
@@ -195,11 +219,7 @@ jbyteArray JNICALL stmtColumnBytes(JNIEnv* env, jclass, jlong statement, jint co
         if (bytes == nullptr || length == 0) {
             return nullptr;
         }
-        jbyteArray array = env->NewByteArray(length);
-        checkJavaException(env);
-        env->SetByteArrayRegion(array, 0, length, static_cast<const jbyte*>(bytes));
-        checkJavaException(env);
-        return array;
+        return newJavaByteArray(env, static_cast<const unsigned char*>(bytes), static_cast<uint32_t>(length));
     });
 }
 

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config git clang-format
   libssl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  openjdk-17-jdk-headless junit5 sqlite3
+  openjdk-17-jdk-headless junit5 sqlite3 libxerial-sqlite-jdbc-java
   libx11-dev xvfb x11-apps imagemagick
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64
   clang-14 libclang-rt-14-dev llvm-14

@@ -55,6 +55,8 @@ class ByteBuffer : public Writer {
     uint32_t length() const { return length_; }
     unsigned char* data() const { return data_; }
     uint32_t capacity() const { return capacity_; }
+    // Whether the buffer lies over the caller's memory (never grown or freed).
+    bool isFixed() const { return fixed_ != 0; }
     // Whether the buffer lies in the pool's free list, and its successor there.
     bool isInPool() const { return inPool_ != 0; }
     ByteBuffer* nextFree() const { return nextFree_; }

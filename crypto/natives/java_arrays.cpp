@@ -16,9 +16,8 @@ void requireNonNull(jobject reference, const char* argumentName) {
 
 jsize javaArrayLength(JNIEnv* env, jarray array, const char* argumentName) {
     requireNonNull(array, argumentName);
-    const jsize length = env->GetArrayLength(array);
-    checkJavaException(env);
-    return length;
+    // The length of an array that is not null raises nothing (no check, which costs a VM transition).
+    return env->GetArrayLength(array);
 }
 
 void checkArraySlice(JNIEnv* env, jbyteArray array, jint offset, jint length, const char* argumentName) {
@@ -46,28 +45,45 @@ JavaByteArrayElements::~JavaByteArrayElements() {
     env_->ReleaseByteArrayElements(array_, elements_, release_ == ElementsRelease::Discard ? JNI_ABORT : 0);
 }
 
+CriticalByteArray::CriticalByteArray(JNIEnv* env, jbyteArray array, ElementsRelease release)
+    : env_(env), array_(array), elements_(env->GetPrimitiveArrayCritical(array, nullptr)), release_(release) {
+    if (elements_ == nullptr) {
+        checkJavaException(env);
+        throw std::bad_alloc();
+    }
+}
+
+CriticalByteArray::~CriticalByteArray() {
+    env_->ReleasePrimitiveArrayCritical(array_, elements_,
+                                        release_ == ElementsRelease::Discard ? JNI_ABORT : 0);
+}
+
 OptionalByteArrayInput::OptionalByteArrayInput(JNIEnv* env, jbyteArray array)
     : length_(array == nullptr ? 0 : env->GetArrayLength(array)) {
-    checkJavaException(env);
     if (length_ > 0) {
         elements_ = std::make_unique<JavaByteArrayElements>(env, array, ElementsRelease::Discard);
     }
 }
 
-jbyteArray newJavaByteArray(JNIEnv* env, const unsigned char* bytes, uint32_t length) {
+jbyteArray newEmptyJavaByteArray(JNIEnv* env, uint32_t length) {
     if (length > static_cast<uint32_t>(INT32_MAX)) {
         throw JavaThrowRequest{"java/lang/OutOfMemoryError", "a result of " + std::to_string(length) +
                                                                  " bytes exceeds the largest Java array"};
     }
-    const jsize javaLength = static_cast<jsize>(length);
-    jbyteArray array = env->NewByteArray(javaLength);
-    checkJavaException(env);
+    jbyteArray array = env->NewByteArray(static_cast<jsize>(length));
     if (array == nullptr) {
+        checkJavaException(env);
         throw std::bad_alloc();
     }
+    return array;
+}
+
+jbyteArray newJavaByteArray(JNIEnv* env, const unsigned char* bytes, uint32_t length) {
+    jbyteArray array = newEmptyJavaByteArray(env, length);
+    const jsize javaLength = static_cast<jsize>(length);
     if (javaLength > 0) {
+        // The whole of a new array: the region raises nothing.
         env->SetByteArrayRegion(array, 0, javaLength, reinterpret_cast<const jbyte*>(bytes));
-        checkJavaException(env);
     }
     return array;
 }

@@ -49,6 +49,27 @@ class JavaByteArrayElements {
     ElementsRelease release_;
 };
 
+// The elements of a Java byte array (which must not be null) in place, without
+// a copy, from construction to destruction: a critical section, in which the
+// native must make no JNI call and must not wait for another thread. For short
+// native work over large arrays.
+class CriticalByteArray {
+  public:
+    // Throws JavaExceptionPending when the VM cannot hand over the elements.
+    CriticalByteArray(JNIEnv* env, jbyteArray array, ElementsRelease release);
+    ~CriticalByteArray();
+    CriticalByteArray(const CriticalByteArray&) = delete;
+    CriticalByteArray& operator=(const CriticalByteArray&) = delete;
+
+    unsigned char* bytes() const { return static_cast<unsigned char*>(elements_); }
+
+  private:
+    JNIEnv* env_;
+    jbyteArray array_;
+    void* elements_;
+    ElementsRelease release_;
+};
+
 // An optional input array, absent when the reference is null or the array is
 // empty: then no elements are obtained, bytes() is null and length() 0. Present,
 // its elements are read only and released with ElementsRelease::Discard.
@@ -70,5 +91,8 @@ class OptionalByteArrayInput {
 // A new Java byte array holding length bytes; throws JavaExceptionPending when the
 // VM cannot make it. length must not exceed the largest Java array length.
 jbyteArray newJavaByteArray(JNIEnv* env, const unsigned char* bytes, uint32_t length);
+
+// A new Java byte array of length bytes, all 0, for the native to fill in place.
+jbyteArray newEmptyJavaByteArray(JNIEnv* env, uint32_t length);
 
 }  // namespace corvane

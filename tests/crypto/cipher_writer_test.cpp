@@ -387,3 +387,66 @@ TEST(CipherWriterDownstreamFailure, NextMessageOnTheContextCarriesNoStaleBytes) 
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The cipher writes straight into a byte buffer downstream; the buffer must end
+// up with exactly what the chain hands to any other writer, behind the bytes it
+// held, and a fixed buffer must fill and overflow at the same byte.
+TEST(CipherWriterIntoByteBuffer, SameBytesAsThroughTheChainForEveryKindOfBuffer) {
+    const Bytes prefix = {0xA1, 0xA2, 0xA3};
+    CipherContext context;
+    for (const CipherParams& cipher : kAllCiphers) {
+        const size_t bs = cipher.blockSize;
+        for (uint8_t encrypt : {uint8_t{1}, uint8_t{0}}) {
+            for (size_t length : {size_t{1}, bs, bs + 1, size_t{4099}, size_t{70000}}) {
+                SCOPED_TRACE(::testing::Message()
+                             << cipher.name << (encrypt ? " encrypt " : " decrypt ") << length);
+                KeySpec spec = makeSpec(cipher, static_cast<unsigned>(length));
+                Bytes input = pattern(length, 3, 11);
+                RecordingWriter chain;
+                CipherWriter reference(&context, &chain, &spec, encrypt, 0);
+                writeInPieces(reference, input, {5000, 1, 33});
+                const Bytes expected = chain.bytes;
+
+                OSTKIT::ByteBuffer growable;
+                growable.write(prefix.data(), static_cast<uint32_t>(prefix.size()));
+                CipherWriter intoGrowable(&context, &growable, &spec, encrypt, 0);
+                writeInPieces(intoGrowable, input, {5000, 1, 33});
+                EXPECT_EQ(reference.padCount(), intoGrowable.padCount());
+                EXPECT_TRUE(growable.isFinished());
+                Bytes grown(growable.data(), growable.data() + growable.length());
+                EXPECT_EQ(prefix, Bytes(grown.begin(), grown.begin() + 3));
+                EXPECT_EQ(expected, Bytes(grown.begin() + 3, grown.end()));
+
+                Bytes exactMemory(prefix.size() + expected.size());
+                OSTKIT::ByteBuffer exact(exactMemory.data(), static_cast<uint32_t>(exactMemory.size()));
+                exact.write(prefix.data(), static_cast<uint32_t>(prefix.size()));
+                CipherWriter intoExact(&context, &exact, &spec, encrypt, 0);
+                writeInPieces(intoExact, input, {5000, 1, 33});
+                EXPECT_EQ(exactMemory.size(), exact.length());
+                EXPECT_EQ(expected, Bytes(exactMemory.begin() + 3, exactMemory.end()));
+
+                Bytes shortMemory(prefix.size() + expected.size() - 1);
+                OSTKIT::ByteBuffer tooShort(shortMemory.data(), static_cast<uint32_t>(shortMemory.size()));
+                tooShort.write(prefix.data(), static_cast<uint32_t>(prefix.size()));
+                CipherWriter intoTooShort(&context, &tooShort, &spec, encrypt, 0);
+                auto* e = thrownBy<OSTKIT::IOException>([&] {
+                    writeInPieces(intoTooShort, input, {5000, 1, 33});
+                });
+                ASSERT_NE(nullptr, e);
+                EXPECT_EQ(-101, e->getCode());
+                EXPECT_STREQ("Buffer overflow", e->getMessage());
+                // Every block before the one that did not fit arrived, and nothing else.
+                ASSERT_EQ(prefix.size() + expected.size() - bs, tooShort.length());
+                EXPECT_EQ(Bytes(expected.begin(), expected.end() - static_cast<std::ptrdiff_t>(bs)),
+                          Bytes(shortMemory.begin() + 3,
+                                shortMemory.begin() + static_cast<std::ptrdiff_t>(tooShort.length())));
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace corvane

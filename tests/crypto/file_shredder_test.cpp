@@ -131,9 +131,14 @@ TEST_F(FileShredder, ReportsRiseOnceEachAndEndWithTheLastPassByte) {
 }
 
 TEST_F(FileShredder, RunsWithoutACallback) {
-    const std::string file = makeFile("data.bin", 100000);
-    EXPECT_EQ(shredFile(file.c_str(), 3, nullptr, nullptr), 0);
-    EXPECT_EQ(TempFolder::contentOf(file), bytes(100000, 0xFF));
+    // Without a callback nothing sees the chunks, which may be larger: files
+    // smaller than one, and larger than several, ending mid-chunk.
+    for (std::size_t size : {std::size_t{100000}, std::size_t{2621447}}) {
+        SCOPED_TRACE(size);
+        const std::string file = makeFile("data.bin", size);
+        EXPECT_EQ(shredFile(file.c_str(), 3, nullptr, nullptr), 0);
+        EXPECT_EQ(TempFolder::contentOf(file), bytes(size, 0xFF));
+    }
 }
 
 // Whether byte is the low byte of some tick count from `from` to `to`.

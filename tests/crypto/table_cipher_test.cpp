@@ -299,5 +299,49 @@ TEST(Container, IsRecognisedOnlyWithAWholeHeader) {
     EXPECT_FALSE(TableCipher::isContainer(nullptr, 0));
 }
 
+TEST(Container, HeaderTellsThePlaintextLengthOnlyForWholeBlocksWithoutPadding) {
+    // magic, key number 7, pad count, ciphertext length; then the container's total length.
+    auto header = [](unsigned char padCount, uint32_t cipherLength) {
+        Bytes bytes(containerMagic, containerMagic + 5);
+        const Bytes rest = {0,
+                            7,
+                            padCount,
+                            static_cast<unsigned char>(cipherLength >> 24),
+                            static_cast<unsigned char>(cipherLength >> 16),
+                            static_cast<unsigned char>(cipherLength >> 8),
+                            static_cast<unsigned char>(cipherLength)};
+        bytes.insert(bytes.end(), rest.begin(), rest.end());
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        Bytes header;
+        uint32_t containerLength;
+        int64_t expected;
+    };
+    Bytes otherMagic = header(0, 32);
+    otherMagic[4] = 0x1B;
+    const Case cases[] = {
+        {"whole blocks", header(0, 32), 44, 32},
+        {"bytes after the ciphertext", header(0, 32), 50, 32},
+        {"empty ciphertext", header(0, 0), 12, 0},
+        {"pad bytes to drop", header(15, 32), 44, -1},
+        {"a partial block", header(0, 20), 32, -1},
+        {"more ciphertext than the container holds", header(0, 32), 43, -1},
+        {"shorter than a header", header(0, 0), 11, -1},
+        {"another magic", otherMagic, 44, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.expected, g_tableCipher.wholeBlockPlaintextLength(c.header.data(), c.containerLength));
+    }
+    // What a real container of whole blocks announces is what decrypt appends.
+    const Bytes plaintext = pattern(64, 3);
+    const Bytes source = {1, 2, 3, 4};
+    OSTKIT::ByteBuffer container;
+    g_tableCipher.encrypt(plaintext.data(), 64, source.data(), 4, &container);
+    EXPECT_EQ(64, g_tableCipher.wholeBlockPlaintextLength(container.data(), container.length()));
+}
+
 }  // namespace
 }  // namespace corvane

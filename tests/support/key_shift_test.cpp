@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "support/byte_buffer.h"
@@ -119,6 +120,25 @@ TEST(KeyShiftWriter, LargeWritesReachDownstreamInChunks) {
         // The position continues past the write, a write of nothing included.
         writer.writeByte(0);
         input.push_back(0);
+        EXPECT_EQ(shifted(input, key), down.bytes);
+    }
+}
+
+TEST(KeyShiftWriter, KeysShorterAndLongerThanAChunkMatchTheByteByByteShift) {
+    // Writes that start and end mid-key, chunks that end mid-key, keys longer than a chunk.
+    const std::vector<int> pieces = {100, 8000, 9000, 1, -1, 20000, 3};
+    const size_t total = 100 + 8000 + 9000 + 1 + 1 + 20000 + 3;
+    for (size_t keyLength : {size_t{1}, size_t{48}, size_t{257}, size_t{8191}, size_t{9000}}) {
+        SCOPED_TRACE(keyLength);
+        // Keys without a short period, so that a key byte out of place shows.
+        std::mt19937 random(static_cast<unsigned>(keyLength));
+        Bytes key(keyLength);
+        for (unsigned char& b : key)
+            b = static_cast<unsigned char>(random());
+        const Bytes input = pattern(total, 5);
+        RecordingWriter down;
+        KeyShiftWriter writer(&down, key.data(), static_cast<uint32_t>(keyLength), false, false, nullptr);
+        writeInPieces(writer, input, pieces);
         EXPECT_EQ(shifted(input, key), down.bytes);
     }
 }

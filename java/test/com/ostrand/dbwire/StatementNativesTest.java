@@ -16,6 +16,7 @@ import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
+import org.junit.jupiter.params.provider.ValueSource;
 
 class StatementNativesTest {
     @TempDir Path directory;
@@ -63,6 +64,21 @@ class StatementNativesTest {
             NativeStmt.stmtFinalize(select);
             database.exec("DELETE FROM t");
         }
+    }
+
+    /** Short arrays are bound from a copy on the native stack, longer ones from a copy that SQLite takes over. */
+    @ParameterizedTest(name = "{0} bytes")
+    @ValueSource(ints = {1, 1024, 1025, 100_000})
+    void boundBytesOfEveryLengthReadBackAndTheArrayStaysAsItWas(int length) throws Exception {
+        byte[] value = new byte[length];
+        for (int i = 0; i < length; i++) {
+            value[i] = (byte) (i * 7 + 1);
+        }
+        byte[] original = value.clone();
+        long select = insertAndSelect((stmt, index) -> NativeStmt.stmtBindBytes(stmt, index, value));
+        assertArrayEquals(original, NativeStmt.stmtColumnBytes(select, 0));
+        assertArrayEquals(original, value);
+        NativeStmt.stmtFinalize(select);
     }
 
     @Test

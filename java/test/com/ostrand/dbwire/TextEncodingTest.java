@@ -3,14 +3,19 @@ package com.ostrand.dbwire;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Path;
+import java.util.HexFormat;
 import java.util.List;
+import java.util.stream.Stream;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.CsvSource;
+import org.junit.jupiter.params.provider.MethodSource;
 
 /**
  * Text reaches SQLite as standard UTF-8, which every other reader of the file understands, and reads back
@@ -48,6 +53,30 @@ class TextEncodingTest {
                 database.queryText("SELECT hex(v), length(v), upper(v) FROM t"));
         assertEquals("61F09F988062|3\n", SqliteShell.run(database.file, "SELECT hex(v), length(v) FROM t;"));
         assertEquals(1, database.queryLong("SELECT count(*) FROM t WHERE v LIKE 'a_b'"));
+    }
+
+    /**
+     * Short plain-ASCII text goes in and comes out without a conversion, all other text with one: either
+     * way SQLite holds standard UTF-8 and the same string reads back.
+     */
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("textsAroundTheShortAsciiWay")
+    void textOfEveryLengthAndKindIsStoredAsUtf8AndReadsBack(String name, String text) throws Exception {
+        insertBound(text);
+        assertEquals(List.of(List.of(text)), database.queryText("SELECT v FROM t"));
+        assertEquals(List.of(List.of(HexFormat.of().withUpperCase().formatHex(text.getBytes(StandardCharsets.UTF_8)))),
+                database.queryText("SELECT hex(v) FROM t"));
+    }
+
+    static Stream<Arguments> textsAroundTheShortAsciiWay() {
+        String x255 = "x".repeat(255);
+        return Stream.of(
+                Arguments.of("ASCII, 256 characters", x255 + "\u007F"),
+                Arguments.of("ASCII, 257 characters", x255 + "yz"),
+                Arguments.of("one character beyond ASCII, 256 characters", x255 + "\u00E9"),
+                Arguments.of("beyond ASCII first, 257 characters", "\u0080" + x255 + "z"),
+                Arguments.of("a pair of surrogates at 256 and 257", x255 + GRINNING),
+                Arguments.of("a zero character among ASCII", "ab\u0000cd"));
     }
 
     @Test

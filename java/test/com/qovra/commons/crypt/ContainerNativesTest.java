@@ -14,6 +14,7 @@ import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
+import org.junit.jupiter.params.provider.ValueSource;
 
 /** keyEncrypt and keyDecrypt through libcorvanenatives.so. */
 class ContainerNativesTest {
@@ -48,6 +49,17 @@ class ContainerNativesTest {
             assertEquals(padCount, container[7], "pad count");
             assertArrayEquals(data, NativeCrypto.keyDecrypt(key, container, salt));
         }
+    }
+
+    /** Whole blocks decrypt straight into the result array, other lengths through a buffer. */
+    @ParameterizedTest(name = "{0} bytes")
+    @ValueSource(ints = {32, 33, 1 << 20})
+    void bytesAfterTheCiphertextAreIgnored(int length) {
+        byte[] data = new byte[length];
+        new Random(length).nextBytes(data);
+        byte[] container = NativeCrypto.keyEncrypt(key, data, SALT);
+        byte[] longer = Arrays.copyOf(container, container.length + 5);
+        assertArrayEquals(data, NativeCrypto.keyDecrypt(key, longer, SALT));
     }
 
     @Test
