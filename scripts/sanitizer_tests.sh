@@ -46,7 +46,7 @@ case "$mode" in
 esac
 
 scripts/setup.sh
-CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug \
+CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCORVANE_BUILD_BENCHMARKS=OFF \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$link_flags"
 cmake --build "$build" -j"$jobs" "${targets[@]}"
 ctest --test-dir "$build" --output-on-failure -j"$jobs" "${select[@]}"
