@@ -135,21 +135,22 @@ void transportDecrypt(benchmark::State& state, uint32_t size) {
     });
 }
 
-// Row 2: containers and sealed data, each into a buffer sized as the container
-// natives size theirs: once, for the whole output, without clearing it.
-OSTKIT::ByteBuffer* sizedOnce(OSTKIT::ByteBuffer& buffer, uint32_t capacity) {
-    buffer.ensureCapacity(capacity);
-    return &buffer;
+// Row 2: containers and sealed data, each into a buffer from the pool, as a
+// caller that keeps its buffers would: the rows measure the formats, not the
+// allocation of fresh memory for every call (the Java rows include that).
+OSTKIT::ByteBuffer* sizedOnce(const PooledBuffer& buffer, uint32_t capacity) {
+    buffer.get()->ensureCapacity(capacity);
+    return buffer.get();
 }
 
 void containerEncrypt(benchmark::State& state, uint32_t size) {
     const std::vector<unsigned char> data = randomBytes(size);
     guarded(state, [&] {
         for (auto _ : state) {
-            OSTKIT::ByteBuffer out;
+            PooledBuffer out;
             benchKey().encryptWithTable(data.data(), static_cast<int>(size), nullptr, 0,
                                         sizedOnce(out, size + kContainerRoom));
-            benchmark::DoNotOptimize(out.data());
+            benchmark::DoNotOptimize(out.get()->data());
         }
     });
 }
@@ -167,10 +168,10 @@ void containerDecrypt(benchmark::State& state, uint32_t size) {
         std::size_t turn = 0;
         for (auto _ : state) {
             const std::vector<unsigned char>& container = containers[turn++ % containers.size()];
-            OSTKIT::ByteBuffer out;
+            PooledBuffer out;
             benchKey().decryptWithTable(container.data(), static_cast<int>(length), nullptr, 0,
                                         sizedOnce(out, length + kContainerRoom));
-            benchmark::DoNotOptimize(out.data());
+            benchmark::DoNotOptimize(out.get()->data());
         }
     });
 }
@@ -179,10 +180,10 @@ void seal(benchmark::State& state, uint32_t size) {
     const std::vector<unsigned char> data = randomBytes(size);
     guarded(state, [&] {
         for (auto _ : state) {
-            OSTKIT::ByteBuffer out;
+            PooledBuffer out;
             benchKey().seal(data.data(), static_cast<int>(size), nullptr, 0,
                             sizedOnce(out, size + kContainerRoom));
-            benchmark::DoNotOptimize(out.data());
+            benchmark::DoNotOptimize(out.get()->data());
         }
     });
 }
@@ -195,10 +196,10 @@ void unseal(benchmark::State& state, uint32_t size) {
         const std::vector<unsigned char> sealed = copyOf(sealedBuffer);
         const uint32_t length = static_cast<uint32_t>(sealed.size());
         for (auto _ : state) {
-            OSTKIT::ByteBuffer out;
+            PooledBuffer out;
             benchKey().unseal(sealed.data(), static_cast<int>(length), nullptr, 0,
                               sizedOnce(out, length + kContainerRoom));
-            benchmark::DoNotOptimize(out.data());
+            benchmark::DoNotOptimize(out.get()->data());
         }
     });
 }

@@ -191,6 +191,8 @@ int main(int argc, char** argv) {
     using namespace corvane::bench;
     RunSettings settings;
     settings.smoke = takeFlag(argc, argv, "--smoke");
+    // The disk is shared and noisier than the processors: more runs per row.
+    settings.repetitions = 9;
     std::string folder = takeOption(argc, argv, "--dir=");
     if (folder.empty())
         folder = std::filesystem::temp_directory_path().string();

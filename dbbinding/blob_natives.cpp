@@ -2,6 +2,8 @@
 // beside the blob serves only to read SQLite's error text.
 #include <sqlite3.h>
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
 #include "crypto/natives/java_arrays.h"
@@ -80,8 +82,11 @@ void JNICALL blobWriteBytes(JNIEnv* env, jclass, jlong connection, jlong blob, j
         sqlite3* db = connectionFrom(connection);
         sqlite3_blob* target = blobFrom(blob);
         checkArraySlice(env, data, dataOffset, length, "data");
-        const JavaByteArrayElements elements(env, data);
-        if (sqlite3_blob_write(target, elements.data() + dataOffset, length, blobOffset) != SQLITE_OK) {
+        // A copy of the slice alone: no round trip of the whole array, which would
+        // also write back over what other threads store in it meanwhile.
+        const std::unique_ptr<jbyte[]> bytes(new jbyte[static_cast<std::size_t>(length)]);
+        env->GetByteArrayRegion(data, dataOffset, length, bytes.get());  // inside the array: raises nothing
+        if (sqlite3_blob_write(target, bytes.get(), length, blobOffset) != SQLITE_OK) {
             throwSqliteError(db, "sqlite3_blob_write failed");
         }
     });
@@ -93,10 +98,13 @@ void JNICALL blobReadBytes(JNIEnv* env, jclass, jlong connection, jlong blob, ji
         sqlite3* db = connectionFrom(connection);
         sqlite3_blob* source = blobFrom(blob);
         checkArraySlice(env, data, dataOffset, length, "data");
-        const JavaByteArrayElements elements(env, data);
-        if (sqlite3_blob_read(source, elements.data() + dataOffset, length, blobOffset) != SQLITE_OK) {
+        // Read into a buffer of the slice's size, then into the slice alone; a
+        // failed read leaves the array as it was.
+        const std::unique_ptr<jbyte[]> bytes(new jbyte[static_cast<std::size_t>(length)]);
+        if (sqlite3_blob_read(source, bytes.get(), length, blobOffset) != SQLITE_OK) {
             throwSqliteError(db, "sqlite3_blob_read failed");
         }
+        env->SetByteArrayRegion(data, dataOffset, length, bytes.get());  // inside the array: raises nothing
     });
 }
 

@@ -44,7 +44,14 @@ fi
 jdk=$(sed -n 's/^CORVANE_JDK_HOME:PATH=//p' build/CMakeCache.txt)
 java=$jdk/bin/java
 work=$(mktemp -d "$PWD/build/bench-work.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# The database rows keep their files in memory where the system offers it, so
+# that the shared disk's noise stays out of a comparison of processor work.
+if [[ -d /dev/shm && -w /dev/shm ]]; then
+  database_dir=$(mktemp -d /dev/shm/corvane-bench.XXXXXX)
+else
+  database_dir=$(mktemp -d "$work/database.XXXXXX")
+fi
+trap 'rm -rf "$work" "$database_dir"' EXIT
 rows=$work/rows
 touch "$rows"
 
@@ -79,7 +86,7 @@ run() {
 run crypto build/bench/corvane_crypto_bench "${smoke[@]}" "${cpu_time[@]}"
 run java "$java" "${jvm_options[@]}" -Djava.library.path="$PWD/build:$PWD/build/bench:/usr/lib/x86_64-linux-gnu/jni" \
   -cp build/java/corvane-app.jar:build/bench/corvane-bench.jar:/usr/share/java/sqlite-jdbc.jar \
-  corvane.bench.BenchMain "${smoke[@]}" "${cpu_time[@]}" --dir="$work"
+  corvane.bench.BenchMain "${smoke[@]}" "${cpu_time[@]}" --dir="$database_dir"
 run shredder build/bench/corvane_shred_bench "${smoke[@]}" --dir="$work"
 run memory build/bench/corvane_memory_bench "${smoke[@]}"
 run launcher bench/launcher/start_time.sh build/bin build/bench/corvane-start-time-app.jar "$java" "$start_runs"
