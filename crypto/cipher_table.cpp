@@ -16,7 +16,8 @@ CipherInfo cipherTable[kCipherCount] = {
 std::atomic<uint8_t> g_ciphersRegistered{0};
 
 const CipherInfo* lookupCipher(int id) {
-    if (id - 1 < 0 || id - 1 >= kCipherCount)
+    // Compared before subtracting: id - 1 overflows for the smallest int.
+    if (id < 1 || id > kCipherCount)
         return nullptr;
     CipherInfo& entry = cipherTable[id - 1];
     if (entry.evpCipher.load(std::memory_order_acquire) == nullptr) {

@@ -36,6 +36,23 @@ void buildApplicationLibraryPath(char* path, std::size_t capacity) {
     std::strcpy(path + folderLength, applicationLibraryName);
 }
 
+// Finding a running instance and creating this instance's window are one step
+// per user: the window system refuses a second live window with the same class
+// and title, so of several starts at the same moment exactly one creates its
+// window, and each of the others finds that window and hands over (the process
+// ends there). A window that disappears between a refusal and the next search
+// makes another round; when the window system refuses for another reason, the
+// start goes on without a findable window.
+void findRunningInstanceOrCreateWindow(const char* title) {
+    constexpr int kRounds = 10;
+    for (int round = 0; round < kRounds; ++round) {
+        if (platform::WindowHandle running = platform::findWindow(launcherWindowClass, title))
+            handOverToRunningInstance(running);
+        if (platform::createHiddenWindow(launcherWindowClass, title) != nullptr)
+            return;
+    }
+}
+
 }  // namespace
 
 int launcherMain(int, char**) {
@@ -43,10 +60,7 @@ int launcherMain(int, char**) {
 
     char title[512];
     buildInstanceTitle(title, sizeof title);
-    if (platform::WindowHandle running = platform::findWindow(launcherWindowClass, title))
-        handOverToRunningInstance(running);
-
-    platform::createHiddenWindow(launcherWindowClass, title);
+    findRunningInstanceOrCreateWindow(title);
 
     char libraryPath[512];
     buildApplicationLibraryPath(libraryPath, sizeof libraryPath);

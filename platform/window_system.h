@@ -40,9 +40,12 @@ uint16_t registerWindowClass(const char* className, WindowProcedure procedure);
 // calling thread. Its procedure receives `create` before this returns (a
 // result of -1 there destroys the window again and gives null). From then on
 // processes of the same user find it by class and title and can send to it.
-// Returns null when the class is unknown or the system refuses; on POSIX also
-// when another live window of this user already holds the same class and title,
-// or when the user's channel folder is unusable (see window_system_posix.cpp).
+// Returns null when the class is unknown or the system refuses, and when
+// another live window of this user already holds the same class and title: the
+// check and the creation are one step per user, so of several processes of
+// one user that create the same class and title at once, exactly one succeeds.
+// On POSIX also null when the user's channel folder is unusable (see
+// window_system_posix.cpp).
 WindowHandle createHiddenWindow(const char* className, const char* title);
 
 // Destroys a window owned by the calling thread: its procedure receives

@@ -1,8 +1,11 @@
-// POSIX mutex: a recursive pthread mutex gives owner-only, re-entrant locking;
-// pthread_mutex_unlock refuses (EPERM) a thread that does not own it.
+// POSIX mutex: a recursive pthread mutex gives owner-only, re-entrant locking.
+// The owner is also recorded here, so that a release by another thread is
+// refused before it reaches pthread_mutex_unlock (which would refuse it too,
+// with EPERM, but thread checkers take such a call for a misuse).
 #include "platform/mutex.h"
 
 #include <pthread.h>
+#include <atomic>
 #include <cerrno>
 #include <new>
 
@@ -12,7 +15,33 @@ namespace platform {
 
 struct MutexObject {
     pthread_mutex_t handle;
+    // The owning thread while ownerHeld is set; read by any thread.
+    std::atomic<pthread_t> owner{};
+    std::atomic<bool> ownerHeld{false};
+    // Levels of ownership; touched only by the owner.
+    unsigned depth = 0;
 };
+
+namespace {
+
+bool ownedByCaller(const MutexObject* mutex) {
+    return mutex->ownerHeld.load(std::memory_order_acquire) &&
+           pthread_equal(mutex->owner.load(std::memory_order_relaxed), pthread_self()) != 0;
+}
+
+// Called with the mutex just acquired by the calling thread.
+void recordAcquired(MutexObject* mutex) {
+    if (ownedByCaller(mutex)) {
+        ++mutex->depth;
+        return;
+    }
+    // A new owner, also after the previous owner ended while holding it.
+    mutex->depth = 1;
+    mutex->owner.store(pthread_self(), std::memory_order_relaxed);
+    mutex->ownerHeld.store(true, std::memory_order_release);
+}
+
+}  // namespace
 
 MutexObject* createMutex() {
     auto* mutex = new (std::nothrow) MutexObject;
@@ -51,8 +80,10 @@ WaitOutcome waitForMutex(MutexObject* mutex, bool waitForever) {
     int rc = waitForever ? pthread_mutex_lock(&mutex->handle) : pthread_mutex_trylock(&mutex->handle);
     if (rc == EOWNERDEAD)
         rc = pthread_mutex_consistent(&mutex->handle);
-    if (rc == 0)
+    if (rc == 0) {
+        recordAcquired(mutex);
         return WaitOutcome::acquired;
+    }
     if (rc == EBUSY)
         return WaitOutcome::timedOut;
     setLastError(rc);
@@ -60,11 +91,22 @@ WaitOutcome waitForMutex(MutexObject* mutex, bool waitForever) {
 }
 
 bool releaseMutex(MutexObject* mutex) {
+    if (!ownedByCaller(mutex)) {
+        setLastError(EPERM);
+        return false;
+    }
+    const bool lastLevel = mutex->depth == 1;
+    if (lastLevel)
+        mutex->ownerHeld.store(false, std::memory_order_relaxed);
     int rc = pthread_mutex_unlock(&mutex->handle);
     if (rc != 0) {
+        if (lastLevel)
+            mutex->ownerHeld.store(true, std::memory_order_relaxed);
         setLastError(rc);
         return false;
     }
+    if (!lastLevel)
+        --mutex->depth;
     return true;
 }
 

@@ -45,6 +45,9 @@ struct platform::WindowObject {
     WindowProcedure procedure = nullptr;
     std::thread::id owner;
     int listenFd = -1;
+    // Set under the registry's lock when the window is destroyed; the record
+    // itself is kept, as other threads may still hold its handle.
+    bool destroyed = false;
 };
 
 namespace platform {
@@ -60,6 +63,9 @@ struct Registry {
     std::map<std::string, WindowProcedure> classes;
     std::vector<WindowObject*> localWindows;
     std::vector<WindowObject*> foundWindows;  // windows of other processes, kept for the process's life
+    // Destroyed local windows, kept for the process's life: a handle that another
+    // thread found before the window went must read as gone, not as freed memory.
+    std::vector<WindowObject*> destroyedWindows;
 };
 
 Registry& registry() {
@@ -83,6 +89,12 @@ bool isOwnedLocalWindow(WindowHandle window) {
     std::lock_guard<std::mutex> guard(r.lock);
     auto it = std::find(r.localWindows.begin(), r.localWindows.end(), window);
     return it != r.localWindows.end() && window->owner == std::this_thread::get_id();
+}
+
+bool isDestroyed(const WindowObject* window) {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    return window->destroyed;
 }
 
 // Serialises the stale check and the bind of one socket path between processes.
@@ -309,12 +321,14 @@ bool destroyWindow(WindowHandle window) {
         if (it == r.localWindows.end())
             return true;  // the procedure destroyed it itself
         r.localWindows.erase(it);
+        window->destroyed = true;
+        r.destroyedWindows.push_back(window);
     }
     // Unlink first: once the name is gone nobody can connect, and a new window
     // may bind the name again while our descriptor closes.
     unlink(window->socketPath.c_str());
     close(window->listenFd);
-    delete window;
+    window->listenFd = -1;
     return true;
 }
 
@@ -370,7 +384,7 @@ unsigned long windowThreadProcessId(WindowHandle window, unsigned long* processI
 
 SendOutcome sendMessageWithTimeout(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam,
                                    unsigned timeoutMs, bool abortIfHung, intptr_t* result) {
-    if (window == nullptr)
+    if (window == nullptr || isDestroyed(window))
         return SendOutcome::failed;
     if (window->local && isOwnedLocalWindow(window)) {
         const intptr_t answer = window->procedure(window, message, wParam, lParam);

@@ -4,6 +4,8 @@
 // message on to the class's seam procedure.
 #include "platform/window_system.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <map>
 #include <mutex>
 
@@ -67,6 +69,50 @@ MSG toMsg(const Message& message) {
     return msg;
 }
 
+// Held while a window of one class and title is searched for and created, so
+// that the two are one step among the processes of the session (the reach of
+// FindWindowA): of several creating the same class and title at once, exactly
+// one gets its window. A named mutex per class and title; the name holds a
+// hash of both, since object names are short. Without the mutex (the system
+// refused it) the creation goes on unguarded.
+class CreationLock {
+  public:
+    CreationLock(const char* className, const char* title) {
+        // FNV-1a, 64 bits, over class, a zero byte and title.
+        std::uint64_t hash = 0xcbf29ce484222325ull;
+        auto mix = [&hash](unsigned char byte) {
+            hash ^= byte;
+            hash *= 0x100000001b3ull;
+        };
+        for (const char* c = className; *c != '\0'; ++c)
+            mix(static_cast<unsigned char>(*c));
+        mix(0);
+        for (const char* c = title; *c != '\0'; ++c)
+            mix(static_cast<unsigned char>(*c));
+        char name[64];
+        std::snprintf(name, sizeof name, "Local\\CorvaneWindow-%016llx",
+                      static_cast<unsigned long long>(hash));
+        mutex_ = CreateMutexA(nullptr, FALSE, name);
+        if (mutex_ != nullptr) {
+            // WAIT_ABANDONED: a creator ended while holding it; the lock is ours.
+            const DWORD wait = WaitForSingleObject(mutex_, INFINITE);
+            held_ = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+        }
+    }
+    ~CreationLock() {
+        if (held_)
+            ReleaseMutex(mutex_);
+        if (mutex_ != nullptr)
+            CloseHandle(mutex_);
+    }
+    CreationLock(const CreationLock&) = delete;
+    CreationLock& operator=(const CreationLock&) = delete;
+
+  private:
+    HANDLE mutex_ = nullptr;
+    bool held_ = false;
+};
+
 }  // namespace
 
 uint16_t registerWindowClass(const char* className, WindowProcedure procedure) {
@@ -88,6 +134,9 @@ uint16_t registerWindowClass(const char* className, WindowProcedure procedure) {
 WindowHandle createHiddenWindow(const char* className, const char* title) {
     if (className == nullptr || title == nullptr)
         return nullptr;
+    const CreationLock lock(className, title);
+    if (FindWindowA(className, title) != nullptr)
+        return nullptr;  // a live window already has this class and title
     // An overlapped window that is never shown, at no size, without parent,
     // menu, module handle or creation data.
     return toHandle(CreateWindowExA(0, className, title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, 0, 0, nullptr,

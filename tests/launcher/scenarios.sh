@@ -21,7 +21,7 @@ fi
 
 scenarios=(start hand_over hand_over_while_loading unresponsive_instance stale_channel no_library
   missing_entry_point vm_refuses_arguments missing_database_class incomplete_crypto missing_transport_class
-  missing_main_class pending_exceptions instance_titles two_users squatted_folder splash)
+  missing_main_class pending_exceptions instance_titles two_users squatted_folder splash simultaneous_starts)
 index=-1
 for i in "${!scenarios[@]}"; do
   [[ ${scenarios[$i]} == "$scenario" ]] && index=$i
@@ -408,6 +408,68 @@ case $scenario in
     probe "$uid" find >/dev/null && fail "an instance was found in a folder owned by another user"
     [[ -z $(ls -A "/tmp/corvane-$uid") ]] || fail "the program used a folder owned by another user"
     [[ $(wait_status first 1) == none ]] || fail "the program ended"
+    ;;
+
+  simultaneous_starts)
+    # Ten starts of one user released at the same moment: exactly one runs the
+    # application, the other nine hand over to it and end with 0.
+    install "$app"
+    # A first start leaves behind the lock file that serialises the creation of
+    # the window. Holding it while the ten start keeps each of them between its
+    # search for a running instance and its window's creation: the moment where
+    # starts of the same instant meet.
+    start warmup "$uid" "$app"
+    ready warmup
+    close_and_expect_zero warmup
+    locks=("/tmp/corvane-$uid"/*.lock)
+    ((${#locks[@]} == 1)) && [[ -f ${locks[0]} ]] || fail "no single window lock file after the first start"
+    : >"$report"
+    exec 8>>"${locks[0]}"
+    flock 8
+    gate=$work/gate
+    mkfifo -m 666 "$gate"
+    for n in $(seq 1 10); do
+      (
+        exec 8>&-  # the lock stays with this script alone
+        cd "$work" || exit
+        # Each blocks opening the gate for reading until it is opened for writing,
+        # then starts the program in its own process (exec keeps the id).
+        setpriv --reuid="$uid" --regid="$uid" --clear-groups -- \
+          bash -c 'read -r _ <"$1"; exec "$2"' gate "$gate" "$app/Corvane" \
+          >"$work/out/start$n.out" 2>"$work/out/start$n.err" &
+        echo $! >"$work/start$n.pid"
+        wait $!
+        echo $? >"$work/out/start$n.status"
+      ) &
+    done
+    for n in $(seq 1 10); do
+      for ((i = 0; i < 100; i++)); do [[ -s $work/start$n.pid ]] && break; sleep 0.05; done
+      pids+=("$(cat "$work/start$n.pid")")
+    done
+    sleep 0.5
+    : >"$gate"
+    sleep 3
+    exec 8>&-
+    ended=0 running=
+    for ((i = 0; i < 600 && ended < 9; i++)); do
+      ended=$(find "$work/out" -name 'start*.status' | wc -l)
+      sleep 0.1
+    done
+    ((ended == 9)) || fail "$ended of the ten starts ended (expected 9)"
+    for n in $(seq 1 10); do
+      if [[ -f $work/out/start$n.status ]]; then
+        status=$(cat "$work/out/start$n.status")
+        [[ $status == 0 ]] || fail "start $n ended with $status (expected 0 after handing over)"
+        [[ ! -s $work/out/start$n.out ]] || fail "start $n ran the application and ended"
+      else
+        running=start$n
+      fi
+    done
+    ready "$running"
+    wait_for_report "started"
+    [[ $(count "start module=$app/Corvane thread=main#1") == 1 ]] || fail "more than one instance started"
+    close_and_expect_zero "$running"
+    expect_no_jni_warnings
     ;;
 
   splash)

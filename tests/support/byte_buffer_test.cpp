@@ -73,8 +73,10 @@ TEST(ByteBuffer, GrowthSizes) {
         buffer->write(added.data(), c.write);
         EXPECT_EQ(c.capacity, buffer->capacity());
         ASSERT_EQ(c.length + c.write, buffer->length());
-        // Growth keeps what was there.
-        EXPECT_EQ(0, std::memcmp(before.data(), buffer->data(), before.size()));
+        // Growth keeps what was there (an empty buffer may have no memory to compare).
+        if (!before.empty()) {
+            EXPECT_EQ(0, std::memcmp(before.data(), buffer->data(), before.size()));
+        }
         EXPECT_EQ(0, std::memcmp(added.data(), buffer->data() + c.length, c.write));
     }
 }
