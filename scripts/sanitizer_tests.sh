@@ -23,8 +23,9 @@ case "$mode" in
     flags="-fsanitize=address,undefined -fno-sanitize-recover=all $common_flags"
     link_flags=""
     targets=()
-    # The Java tests and the launcher's scenarios run a Java VM.
-    select=(-LE "java|launcher_scenarios")
+    # The Java tests and the launcher's scenarios run a Java VM; the Windows
+    # checks cross-compile with their own flags and already ran in the main build.
+    select=(-LE "java|launcher_scenarios|windows")
     export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:abort_on_error=0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     ;;
