@@ -25,6 +25,7 @@
 #include "crypto/pepper.h"
 #include "support/byte_buffer.h"
 #include "support/exception.h"
+#include "support/pooled_byte_buffer.h"
 
 namespace corvane::bench {
 namespace {
@@ -80,19 +81,6 @@ void guarded(benchmark::State& state, Body&& body) {
     }
 }
 
-// A buffer from the process-wide pool, as the transport natives use one.
-class PooledBuffer {
-  public:
-    PooledBuffer() : buffer_(OSTKIT::ByteBuffer::obtain()) {}
-    ~PooledBuffer() { buffer_->release(); }
-    PooledBuffer(const PooledBuffer&) = delete;
-    PooledBuffer& operator=(const PooledBuffer&) = delete;
-    OSTKIT::ByteBuffer* get() const { return buffer_; }
-
-  private:
-    OSTKIT::ByteBuffer* buffer_;
-};
-
 std::vector<unsigned char> copyOf(const OSTKIT::ByteBuffer& buffer) {
     return std::vector<unsigned char>(buffer.data(), buffer.data() + buffer.length());
 }
@@ -103,7 +91,7 @@ void transportEncrypt(benchmark::State& state, uint32_t size) {
     const std::vector<unsigned char> data = randomBytes(size);
     guarded(state, [&] {
         for (auto _ : state) {
-            PooledBuffer out;
+            OSTKIT::PooledByteBuffer out;
             g_keyCertificate.encrypt(data.data(), size, out.get(), nullptr);
             benchmark::DoNotOptimize(out.get()->data());
         }
@@ -120,14 +108,14 @@ void transportDecrypt(benchmark::State& state, uint32_t size) {
     guarded(state, [&] {
         std::vector<std::vector<unsigned char>> messages;
         for (int i = 0; i < kDecryptionInputs; ++i) {
-            PooledBuffer out;
+            OSTKIT::PooledByteBuffer out;
             g_keyCertificate.encrypt(data.data(), size, out.get(), nullptr);
             messages.push_back(copyOf(*out.get()));
         }
         std::size_t turn = 0;
         for (auto _ : state) {
             const std::vector<unsigned char>& message = messages[turn++ % messages.size()];
-            PooledBuffer out;
+            OSTKIT::PooledByteBuffer out;
             g_keyCertificate.decrypt(message.data(), static_cast<uint32_t>(message.size()), out.get(),
                                      nullptr);
             benchmark::DoNotOptimize(out.get()->data());
@@ -138,7 +126,7 @@ void transportDecrypt(benchmark::State& state, uint32_t size) {
 // Row 2: containers and sealed data, each into a buffer from the pool, as a
 // caller that keeps its buffers would: the rows measure the formats, not the
 // allocation of fresh memory for every call (the Java rows include that).
-OSTKIT::ByteBuffer* sizedOnce(const PooledBuffer& buffer, uint32_t capacity) {
+OSTKIT::ByteBuffer* sizedOnce(const OSTKIT::PooledByteBuffer& buffer, uint32_t capacity) {
     buffer.get()->ensureCapacity(capacity);
     return buffer.get();
 }
@@ -147,7 +135,7 @@ void containerEncrypt(benchmark::State& state, uint32_t size) {
     const std::vector<unsigned char> data = randomBytes(size);
     guarded(state, [&] {
         for (auto _ : state) {
-            PooledBuffer out;
+            OSTKIT::PooledByteBuffer out;
             benchKey().encryptWithTable(data.data(), static_cast<int>(size), nullptr, 0,
                                         sizedOnce(out, size + kContainerRoom));
             benchmark::DoNotOptimize(out.get()->data());
@@ -168,7 +156,7 @@ void containerDecrypt(benchmark::State& state, uint32_t size) {
         std::size_t turn = 0;
         for (auto _ : state) {
             const std::vector<unsigned char>& container = containers[turn++ % containers.size()];
-            PooledBuffer out;
+            OSTKIT::PooledByteBuffer out;
             benchKey().decryptWithTable(container.data(), static_cast<int>(length), nullptr, 0,
                                         sizedOnce(out, length + kContainerRoom));
             benchmark::DoNotOptimize(out.get()->data());
@@ -180,7 +168,7 @@ void seal(benchmark::State& state, uint32_t size) {
     const std::vector<unsigned char> data = randomBytes(size);
     guarded(state, [&] {
         for (auto _ : state) {
-            PooledBuffer out;
+            OSTKIT::PooledByteBuffer out;
             benchKey().seal(data.data(), static_cast<int>(size), nullptr, 0,
                             sizedOnce(out, size + kContainerRoom));
             benchmark::DoNotOptimize(out.get()->data());
@@ -196,7 +184,7 @@ void unseal(benchmark::State& state, uint32_t size) {
         const std::vector<unsigned char> sealed = copyOf(sealedBuffer);
         const uint32_t length = static_cast<uint32_t>(sealed.size());
         for (auto _ : state) {
-            PooledBuffer out;
+            OSTKIT::PooledByteBuffer out;
             benchKey().unseal(sealed.data(), static_cast<int>(length), nullptr, 0,
                               sizedOnce(out, length + kContainerRoom));
             benchmark::DoNotOptimize(out.get()->data());

@@ -19,6 +19,7 @@
 #include "crypto/master_key.h"
 #include "support/byte_buffer.h"
 #include "support/exception.h"
+#include "support/pooled_byte_buffer.h"
 
 namespace corvane::bench {
 namespace {
@@ -53,23 +54,11 @@ std::vector<unsigned char> randomBytes(std::size_t count) {
     return bytes;
 }
 
-class PooledBuffer {
-  public:
-    PooledBuffer() : buffer_(OSTKIT::ByteBuffer::obtain()) {}
-    ~PooledBuffer() { buffer_->release(); }
-    PooledBuffer(const PooledBuffer&) = delete;
-    PooledBuffer& operator=(const PooledBuffer&) = delete;
-    OSTKIT::ByteBuffer* get() const { return buffer_; }
-
-  private:
-    OSTKIT::ByteBuffer* buffer_;
-};
-
 // One transport encryption and decryption as the natives make them.
 void transportRoundTrip(const std::vector<unsigned char>& data) {
-    PooledBuffer message;
+    OSTKIT::PooledByteBuffer message;
     g_keyCertificate.encrypt(data.data(), static_cast<uint32_t>(data.size()), message.get(), nullptr);
-    PooledBuffer plain;
+    OSTKIT::PooledByteBuffer plain;
     g_keyCertificate.decrypt(message.get()->data(), message.get()->length(), plain.get(), nullptr);
 }
 
@@ -119,14 +108,14 @@ int run(bool smoke) {
     const std::vector<unsigned char> large = randomBytes(kLargeMessage);
     std::vector<unsigned char> message;
     {
-        PooledBuffer out;
+        OSTKIT::PooledByteBuffer out;
         peakRow("16 MiB transport encryption",
                 [&] { g_keyCertificate.encrypt(large.data(), kLargeMessage, out.get(), nullptr); });
         message.assign(out.get()->data(), out.get()->data() + out.get()->length());
     }
     {
         // The pool hands out the buffer that the encryption grew.
-        PooledBuffer out;
+        OSTKIT::PooledByteBuffer out;
         peakRow("16 MiB transport decryption into the grown buffer", [&] {
             g_keyCertificate.decrypt(message.data(), static_cast<uint32_t>(message.size()), out.get(),
                                      nullptr);

@@ -127,20 +127,20 @@ void MasterKey::wipe() {
 
 void MasterKey::deriveAes128KeyIv(unsigned char* keyOut, const unsigned char* data, int dataLength,
                                   unsigned char* ivOut) const {
-    const Piece p = pepperPiece();
-    DigestBuffer d;
-    hashRepeated({p, hashPiece(hash1_), p, hashPiece(hash2_)}, repeatCount(), d.bytes);
-    pickStrided(keyOut, d.bytes, 16, 4);
-    hashOnce({p, {nonce_, kNonceSize}, bytesPiece(data, dataLength)}, d.bytes);
-    pickStrided(ivOut, d.bytes, 16, 4);
+    deriveAesKeyIv(keyOut, 16, 4, data, dataLength, ivOut);
 }
 
 void MasterKey::deriveAes256KeyIv(unsigned char* keyOut, const unsigned char* data, int dataLength,
                                   unsigned char* ivOut) const {
+    deriveAesKeyIv(keyOut, 32, 2, data, dataLength, ivOut);
+}
+
+void MasterKey::deriveAesKeyIv(unsigned char* keyOut, int keyLength, int keyStride, const unsigned char* data,
+                               int dataLength, unsigned char* ivOut) const {
     const Piece p = pepperPiece();
     DigestBuffer d;
     hashRepeated({p, hashPiece(hash1_), p, hashPiece(hash2_)}, repeatCount(), d.bytes);
-    pickStrided(keyOut, d.bytes, 32, 2);
+    pickStrided(keyOut, d.bytes, keyLength, keyStride);
     hashOnce({p, {nonce_, kNonceSize}, bytesPiece(data, dataLength)}, d.bytes);
     pickStrided(ivOut, d.bytes, 16, 4);
 }

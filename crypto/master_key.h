@@ -80,6 +80,10 @@ class MasterKey {
   private:
     // Overwrites nonce, keyId, hash1, hash2 and hash0 with zeros, in that order.
     void wipe();
+    // The AES derivations: keyLength key bytes, every keyStride-th byte of the
+    // repeated digest, and 16 IV bytes.
+    void deriveAesKeyIv(unsigned char* keyOut, int keyLength, int keyStride, const unsigned char* data,
+                        int dataLength, unsigned char* ivOut) const;
     // How often the derivations and the digest hash their repeated block: R + 1.
     int repeatCount() const { return hash0_[0] + 1; }
 

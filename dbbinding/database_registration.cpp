@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "crypto/natives/native_method_table.h"
+#include "crypto/natives/stored_natives.h"
 #include "dbbinding/connection_natives.h"
 #include "dbbinding/statement_natives.h"
 #include "dbbinding_names.h"
@@ -16,17 +16,6 @@ namespace {
 // sqlite3_threadsafe()'s answer for serialized threading, on which the natives
 // rely: any Java thread may use a connection at any time.
 constexpr int kSerializedThreading = 1;
-
-struct StoredNative {
-    StoredName& name;
-    StoredName& signature;
-    void* function;
-};
-
-template <typename Function>
-void* nativeFunction(Function* function) {
-    return reinterpret_cast<void*>(function);
-}
 
 void requireSerializedSqlite() {
     const int threading = sqlite3_threadsafe();
@@ -39,29 +28,12 @@ void requireSerializedSqlite() {
     }
 }
 
-jclass findClassOrAbort(JNIEnv* env, StoredName& storedClassName) {
-    const char* className = plainName(storedClassName);
-    jclass javaClass = env->FindClass(className);
-    if (env->ExceptionCheck() || javaClass == nullptr) {
-        std::fprintf(stderr, "Unable to find class %s\n", className);
-        std::abort();
-    }
-    return javaClass;
-}
-
-// Appends the natives in their order, each name and signature unscrambled just
-// before use, and registers them with the class in one call.
+// registerStoredNatives, and a refusal ends the process: the binding is useless
+// without its natives.
 template <std::size_t Count>
 void registerClassNatives(JNIEnv* env, NativeMethodTable& table, StoredName& storedClassName,
                           const StoredNative (&natives)[Count]) {
-    jclass javaClass = findClassOrAbort(env, storedClassName);
-    table.rewind();
-    for (const StoredNative& native : natives) {
-        const char* signature = plainName(native.signature);
-        const char* name = plainName(native.name);
-        appendNativeMethod(table, name, signature, native.function);
-    }
-    const jint result = registerNativeMethods(env, javaClass, table);
+    const jint result = registerStoredNatives(env, table, storedClassName, natives);
     if (result < 0) {
         std::fprintf(stderr, "RegisterNatives returned %d for %s\n", static_cast<int>(result),
                      plainName(storedClassName));

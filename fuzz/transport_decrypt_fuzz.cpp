@@ -5,9 +5,9 @@
 // extra bytes follow; the rest is the message.
 #include "crypto/key_certificate.h"
 #include "fuzz/fuzz_target.h"
-#include "support/byte_buffer.h"
 #include "support/byte_span.h"
 #include "support/exception.h"
+#include "support/pooled_byte_buffer.h"
 
 namespace corvane::fuzz {
 namespace {
@@ -29,14 +29,12 @@ Bytes framed(const Bytes& message, const Bytes* extra) {
 }
 
 Bytes encrypted(const Bytes& plain, const Bytes* extra) {
-    OSTKIT::ByteBuffer* out = OSTKIT::ByteBuffer::obtain();
+    OSTKIT::PooledByteBuffer out;
     const OSTKIT::ByteSpan span{extra != nullptr ? extra->data() : nullptr,
                                 extra != nullptr ? static_cast<uint32_t>(extra->size()) : 0};
-    g_keyCertificate.encrypt(plain.data(), static_cast<uint32_t>(plain.size()), out,
+    g_keyCertificate.encrypt(plain.data(), static_cast<uint32_t>(plain.size()), out.get(),
                              extra != nullptr ? &span : nullptr);
-    Bytes message(out->data(), out->data() + out->length());
-    out->release();
-    return message;
+    return Bytes(out->data(), out->data() + out->length());
 }
 
 }  // namespace
@@ -68,10 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const uint32_t length = static_cast<uint32_t>(input.restSize());
 
-    OSTKIT::ByteBuffer* out = OSTKIT::ByteBuffer::obtain();
+    OSTKIT::PooledByteBuffer out;
     try {
         const int padCount =
-            corvane::g_keyCertificate.decrypt(input.rest(), length, out, withExtra ? &extra : nullptr);
+            corvane::g_keyCertificate.decrypt(input.rest(), length, out.get(), withExtra ? &extra : nullptr);
         // Everything but the key number, the IV length, the 8-byte IV and the pad
         // count is ciphertext; it comes out completed to whole blocks.
         const uint32_t ciphertext = length - 12;
@@ -87,6 +85,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (out->length() != 0)
             fail("a refused message wrote %u bytes", out->length());
     }
-    out->release();
     return 0;
 }

@@ -5,32 +5,14 @@
 #include "crypto/natives/crypto_guard.h"
 #include "crypto/natives/java_arrays.h"
 #include "platform/process_id.h"
-#include "support/byte_buffer.h"
 #include "support/byte_span.h"
+#include "support/pooled_byte_buffer.h"
 
 namespace corvane {
-namespace {
-
-// A buffer taken from the process-wide pool and handed back on every way out.
-class PooledByteBuffer {
-  public:
-    PooledByteBuffer() : buffer_(OSTKIT::ByteBuffer::obtain()) {}
-    ~PooledByteBuffer() { buffer_->release(); }
-    PooledByteBuffer(const PooledByteBuffer&) = delete;
-    PooledByteBuffer& operator=(const PooledByteBuffer&) = delete;
-
-    OSTKIT::ByteBuffer* operator->() const { return buffer_; }
-    OSTKIT::ByteBuffer* get() const { return buffer_; }
-
-  private:
-    OSTKIT::ByteBuffer* buffer_;
-};
-
-}  // namespace
 
 jbyteArray transportCrypt(JNIEnv* env, jclass, jbyteArray data, jbyteArray extra, bool encrypt) {
     return guardCryptoNative(env, jbyteArray{nullptr}, [&] {
-        PooledByteBuffer buffer;
+        OSTKIT::PooledByteBuffer buffer;
         int padCount = 0;
         {
             const jsize dataLength = javaArrayLength(env, data, encrypt ? "data" : "message");

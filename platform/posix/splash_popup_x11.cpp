@@ -80,12 +80,16 @@ unsigned long toVisualPixel(uint32_t rgb, const Visual* visual) {
 }  // namespace
 
 SplashPopup createSplashPopup(WindowHandle, const BitmapResource& bitmap) {
-    posix::DibImage image;
-    if (!posix::decodeDib(bitmap, &image))
-        return nullptr;
+    // The display first: without one there is nothing to show, and the bitmap
+    // is not decoded at all.
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         return nullptr;
+    posix::DibImage image;
+    if (!posix::decodeDib(bitmap, &image)) {
+        XCloseDisplay(display);
+        return nullptr;
+    }
     XSetErrorHandler(ignoreXError);
     const int screen = DefaultScreen(display);
     Visual* visual = DefaultVisual(display, screen);

@@ -7,23 +7,11 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "tests/platform/found_names.h"
 #include "tests/support/temp_folder.h"
 
 namespace platform {
 namespace {
-
-std::set<std::string> namesFound(const std::string& pattern) {
-    std::set<std::string> names;
-    FoundFile found{};
-    auto search = startDirectorySearch(pattern.c_str(), &found);
-    if (search == nullptr)
-        return names;
-    do {
-        names.insert(found.name);
-    } while (search->next(&found));
-    EXPECT_FALSE(search->next(&found)) << "a finished search stays finished";
-    return names;
-}
 
 class DirectorySearchTest : public ::testing::Test {
   protected:

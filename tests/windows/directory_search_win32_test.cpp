@@ -9,23 +9,11 @@
 #include <string>
 
 #include "platform/system_error.h"
+#include "tests/platform/found_names.h"
 #include "tests/support/temp_folder.h"
 
 namespace platform {
 namespace {
-
-std::set<std::string> namesFound(const std::string& pattern) {
-    std::set<std::string> names;
-    FoundFile found{};
-    auto search = startDirectorySearch(pattern.c_str(), &found);
-    if (search == nullptr)
-        return names;
-    do {
-        names.insert(found.name);
-    } while (search->next(&found));
-    EXPECT_FALSE(search->next(&found)) << "a finished search stays finished";
-    return names;
-}
 
 class WindowsDirectorySearchTest : public ::testing::Test {
   protected:
