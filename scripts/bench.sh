@@ -12,7 +12,7 @@
 #             elapsed time in the processor-bound rows (crypto): steadier on
 #             a busy machine.
 #
-# The full run takes about a quarter of an hour. It drops the page cache before
+# The full run takes about ten minutes. It drops the page cache before
 # every shredder job (which needs root), works in a temporary folder under
 # build/ and keeps each program's own output in build/bench/logs/.
 set -euo pipefail
@@ -59,7 +59,7 @@ if ((${#smoke[@]})); then
   start_runs=1
   jvm_options=()
 else
-  start_runs=11
+  start_runs=21
   # A fixed heap, touched in advance, so that the heap's growth counts against no row.
   jvm_options=(-Xms2g -Xmx2g -XX:+AlwaysPreTouch)
 fi

@@ -62,6 +62,10 @@ for ((i = 0; i < runs; i++)); do
     program_times+=("$(elapsed_ms "$work/Corvane")")
   fi
 done
+# Every start's figure goes to the error stream (the benchmark's log), so that
+# the spread behind the medians can be seen.
+echo "Corvane ms: ${program_times[*]}" >&2
+echo "java -cp ms: ${java_times[*]}" >&2
 program=$(printf '%s\n' "${program_times[@]}" | median)
 plain=$(printf '%s\n' "${java_times[@]}" | median)
 awk -v p="$program" -v j="$plain" -v n="$runs" 'BEGIN {
