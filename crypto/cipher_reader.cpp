@@ -6,7 +6,7 @@
 #include <openssl/bio.h>
 
 #include "crypto/cipher_context.h"
-#include "crypto/key_spec.h"
+#include "crypto/cipher_key_record.h"
 #include "support/callback_bio.h"
 
 namespace corvane {

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "crypto/cipher_context.h"
-#include "crypto/key_spec.h"
+#include "crypto/cipher_key_record.h"
 #include "support/byte_buffer.h"
 #include "support/callback_bio.h"
 #include "support/exception.h"

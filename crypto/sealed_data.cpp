@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "crypto/cipher_context.h"
+#include "crypto/cipher_key_record.h"
 #include "crypto/cipher_table.h"
 #include "crypto/cipher_writer.h"
-#include "crypto/key_spec.h"
 #include "crypto/master_key.h"
 #include "support/byte_buffer.h"
 #include "support/exception.h"

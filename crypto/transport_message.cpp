@@ -9,9 +9,9 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include "crypto/cipher_key_record.h"
 #include "crypto/cipher_writer.h"
 #include "crypto/key_certificate.h"
-#include "crypto/key_spec.h"
 #include "crypto/repeated_feed.h"
 #include "crypto/sha512_digest.h"
 #include "support/byte_buffer.h"

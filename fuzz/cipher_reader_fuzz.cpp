@@ -9,10 +9,10 @@
 #include <cstdio>
 
 #include "crypto/cipher_context.h"
+#include "crypto/cipher_key_record.h"
 #include "crypto/cipher_reader.h"
 #include "crypto/cipher_table.h"
 #include "crypto/cipher_writer.h"
-#include "crypto/key_spec.h"
 #include "fuzz/fuzz_target.h"
 #include "support/byte_buffer.h"
 #include "support/exception.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "crypto/key_spec.h"
+#include "crypto/cipher_key_record.h"
 #include "support/exception.h"
 #include "support/reader.h"
 #include "support/writer.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cipher_test_support.h"
-#include "crypto/key_spec.h"
+#include "crypto/cipher_key_record.h"
 #include "crypto/master_key.h"
 #include "support/byte_buffer.h"
 #include "support/exception.h"

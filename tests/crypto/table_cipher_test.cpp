@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cipher_test_support.h"
+#include "crypto/cipher_key_record.h"
 #include "crypto/key_material.h"
-#include "crypto/key_spec.h"
 #include "sha512_reference.h"
 #include "support/byte_buffer.h"
 #include "support/exception.h"

@@ -1,4 +1,4 @@
-#include "crypto/key_spec.h"
+#include "crypto/cipher_key_record.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +90,7 @@ TEST(KeySpecSet, LongIvIsCutToTheFieldButItsLengthKept) {
     KeySpec spec;
     spec.set(2, key.data(), 16, iv.data(), 200);
     EXPECT_EQ(200, spec.ivLen);
-    EXPECT_EQ(0, std::memcmp(iv.data(), spec.iv, kKeySpecIvCapacity));
+    EXPECT_EQ(0, std::memcmp(iv.data(), spec.iv, kCipherIvCapacity));
 }
 
 TEST(DeriveIV, MatchesTheDigestOfSaltAndSourceRepeated) {

@@ -6,16 +6,16 @@
 
 namespace corvane {
 
-constexpr uint32_t kKeySpecKeyCapacity = 128;
-constexpr uint32_t kKeySpecIvCapacity = 64;
+constexpr uint32_t kCipherKeyCapacity = 128;
+constexpr uint32_t kCipherIvCapacity = 64;
 
 // A plain record that callers hold on their stack and fill with set(). After a
 // successful set(), cipherId names a cipher of the table and keyLen is its key
-// size; ivLen is checked only when a cipher context is keyed with the spec.
+// size; ivLen is checked only when a cipher context is keyed with the record.
 struct KeySpec {
-    unsigned char key[kKeySpecKeyCapacity];
+    unsigned char key[kCipherKeyCapacity];
     uint8_t keyLen;
-    unsigned char iv[kKeySpecIvCapacity];
+    unsigned char iv[kCipherIvCapacity];
     uint8_t ivLen;
     int32_t cipherId;
 
@@ -26,7 +26,7 @@ struct KeySpec {
     KeySpec& set(int cipherId, const unsigned char* key, uint8_t keyLen, const unsigned char* iv,
                  uint8_t ivLen);
 
-    // Replaces the IV by the one derived from source for the spec's cipher
+    // Replaces the IV by the one derived from source for the record's cipher
     // (ivLen becomes 0 for the ECB ciphers, the iv field then unchanged).
     void deriveIV(const unsigned char* source, uint32_t sourceLen);
 };

@@ -1,4 +1,4 @@
-#include "crypto/key_spec.h"
+#include "crypto/cipher_key_record.h"
 
 #include <cstring>
 #include <memory>
@@ -35,7 +35,7 @@ KeySpec& KeySpec::set(int id, const unsigned char* keyBytes, uint8_t keyLength, 
     std::memcpy(key, keyBytes, keyLength);
     keyLen = keyLength;
     if (ivBytes != nullptr) {
-        std::memcpy(iv, ivBytes, ivLength < kKeySpecIvCapacity ? ivLength : kKeySpecIvCapacity);
+        std::memcpy(iv, ivBytes, ivLength < kCipherIvCapacity ? ivLength : kCipherIvCapacity);
         ivLen = ivLength;
     } else {
         ivLen = 0;
@@ -44,7 +44,7 @@ KeySpec& KeySpec::set(int id, const unsigned char* keyBytes, uint8_t keyLength, 
 }
 
 void KeySpec::deriveIV(const unsigned char* source, uint32_t sourceLen) {
-    ivLen = static_cast<uint8_t>(corvane::deriveIV(cipherId, source, sourceLen, iv, kKeySpecIvCapacity));
+    ivLen = static_cast<uint8_t>(corvane::deriveIV(cipherId, source, sourceLen, iv, kCipherIvCapacity));
 }
 
 int deriveIV(int cipherId, const unsigned char* source, uint32_t sourceLen, unsigned char* out,
