@@ -12,7 +12,7 @@
 namespace OSTKIT {
 
 ByteBuffer* g_bufferPool = nullptr;
-std::atomic<uint32_t> g_bufferBytesAllocated{0};
+std::atomic<uint64_t> g_bufferBytesAllocated{0};
 
 namespace {
 
@@ -50,8 +50,7 @@ bool pointsInto(const unsigned char* p, const unsigned char* base, uint32_t n) {
 ByteBuffer::ByteBuffer(uint32_t capacity) {
     if (capacity == 0)
         return;
-    if (!countAllocation(capacity))
-        throw new OutOfMemoryError(capacity);
+    countAllocation(capacity);
     data_ = static_cast<unsigned char*>(std::calloc(capacity, 1));
     if (data_ == nullptr) {
         uncountAllocation(capacity);
@@ -111,9 +110,8 @@ void ByteBuffer::ensureCapacity(uint32_t extra) {
     if (newCapacity > UINT32_MAX)
         throwGrowthRefused(newCapacity);
     const uint32_t growth = static_cast<uint32_t>(newCapacity) - capacity_;
-    // Counted first so that a refused total changes nothing.
-    if (!countAllocation(growth))
-        throwGrowthRefused(newCapacity);
+    // Counted first, so that a failure of the count's lock leaves the buffer as it was.
+    countAllocation(growth);
     void* grown = std::realloc(data_, static_cast<std::size_t>(newCapacity));
     if (grown == nullptr) {
         uncountAllocation(growth);
@@ -198,17 +196,14 @@ void ByteBuffer::release() {
     inPool_ = 1;
 }
 
-uint32_t ByteBuffer::allocatedBytes() {
+uint64_t ByteBuffer::allocatedBytes() {
     return g_bufferBytesAllocated.load(std::memory_order_relaxed);
 }
 
-bool ByteBuffer::countAllocation(uint32_t bytes) {
+void ByteBuffer::countAllocation(uint32_t bytes) {
     MutexLock lock(g_bufferPoolMutex);
-    const uint32_t total = g_bufferBytesAllocated.load(std::memory_order_relaxed);
-    if (bytes > UINT32_MAX - total)
-        return false;
-    g_bufferBytesAllocated.store(total + bytes, std::memory_order_relaxed);
-    return true;
+    g_bufferBytesAllocated.store(g_bufferBytesAllocated.load(std::memory_order_relaxed) + bytes,
+                                 std::memory_order_relaxed);
 }
 
 void ByteBuffer::uncountAllocation(uint32_t bytes) {

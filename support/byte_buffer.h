@@ -70,12 +70,12 @@ class ByteBuffer : public Writer {
     // or one already in the pool, is left as it is.
     void release();
     // Total capacity held by all buffers that own their memory (read without the lock).
-    static uint32_t allocatedBytes();
+    static uint64_t allocatedBytes();
 
   private:
-    // Counts added capacity in g_bufferBytesAllocated, refusing a total past the
-    // 32-bit range; false (nothing counted) when refused.
-    static bool countAllocation(uint32_t bytes);
+    // Add and take away capacity in g_bufferBytesAllocated. Counting never
+    // refuses anything: the total is a statistic.
+    static void countAllocation(uint32_t bytes);
     static void uncountAllocation(uint32_t bytes);
 
     unsigned char* data_ = nullptr;
@@ -90,8 +90,9 @@ class ByteBuffer : public Writer {
 
 // Head of the pool's free list (linked through nextFree); guarded by g_bufferPoolMutex.
 extern ByteBuffer* g_bufferPool;
-// Total capacity of all buffers that own their memory, pooled ones included.
+// Total capacity of all buffers that own their memory, pooled ones included;
+// 64-bit, because buffers of 32-bit sizes may together hold more than 4 GiB.
 // Changed only under g_bufferPoolMutex; atomic so it can be read without the lock.
-extern std::atomic<uint32_t> g_bufferBytesAllocated;
+extern std::atomic<uint64_t> g_bufferBytesAllocated;
 
 }  // namespace OSTKIT

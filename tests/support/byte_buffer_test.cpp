@@ -119,7 +119,7 @@ TEST(ByteBuffer, AppendingItsOwnBytesSurvivesAGrowth) {
 TEST(ByteBuffer, FixedBufferNeverGrows) {
     unsigned char memory[8] = {};
     ByteBuffer buffer(memory, sizeof memory);
-    const uint32_t allocated = ByteBuffer::allocatedBytes();
+    const uint64_t allocated = ByteBuffer::allocatedBytes();
     const auto eight = pattern(8);
     buffer.write(eight.data(), 7);
     buffer.writeByte(eight[7]);
@@ -263,7 +263,7 @@ TEST(ByteBuffer, SizesPastThe32BitRangeAreRefused) {
         ByteBuffer buffer(c.capacity);
         buffer.setLength(c.length);
         unsigned char* data = buffer.data();
-        const uint32_t allocated = ByteBuffer::allocatedBytes();
+        const uint64_t allocated = ByteBuffer::allocatedBytes();
         Exception* e = thrownBy([&] { c.act(buffer); });
         ASSERT_NE(nullptr, dynamic_cast<IOException*>(e));
         EXPECT_EQ(-101, e->getCode());
@@ -362,7 +362,7 @@ TEST(ByteBuffer, AllocatedBytesAccounting) {
         SCOPED_TRACE(step.name);
         const int64_t before = ByteBuffer::allocatedBytes();
         step.act();
-        EXPECT_EQ(step.change, int64_t{ByteBuffer::allocatedBytes()} - before);
+        EXPECT_EQ(step.change, static_cast<int64_t>(ByteBuffer::allocatedBytes()) - before);
     }
 
     // The growth of a pooled buffer counts too; a buffer that was reused from the
@@ -372,44 +372,50 @@ TEST(ByteBuffer, AllocatedBytesAccounting) {
     const uint32_t capacity = grown->capacity();
     const auto more = pattern(capacity + 1);
     grown->write(more.data(), capacity + 1);
-    EXPECT_EQ(int64_t{grown->capacity()} - capacity, int64_t{ByteBuffer::allocatedBytes()} - before);
+    EXPECT_EQ(int64_t{grown->capacity()} - capacity,
+              static_cast<int64_t>(ByteBuffer::allocatedBytes()) - before);
     grown->release();
 }
 
-// Sets the byte counter close to the top of the 32-bit range for one test.
-class NearlyFullCounter : public ::testing::Test {
+// Sets the byte counter close to the top of the 32-bit range for one test, as
+// when two sized buffers of about 2 GiB each are held.
+class CounterNear32BitTop : public ::testing::Test {
   protected:
+    static constexpr uint64_t kPreset = UINT32_MAX - 100;
+
     void SetUp() override {
         MutexLock lock(g_bufferPoolMutex);
         saved_ = g_bufferBytesAllocated.load();
-        g_bufferBytesAllocated.store(UINT32_MAX - 100);
+        g_bufferBytesAllocated.store(kPreset);
     }
     void TearDown() override {
         MutexLock lock(g_bufferPoolMutex);
-        g_bufferBytesAllocated.store(g_bufferBytesAllocated.load() - (UINT32_MAX - 100) + saved_);
+        g_bufferBytesAllocated.store(g_bufferBytesAllocated.load() - kPreset + saved_);
     }
 
   private:
-    uint32_t saved_ = 0;
+    uint64_t saved_ = 0;
 };
 
-TEST_F(NearlyFullCounter, AllocationsPastTheCountersRangeAreRefused) {
-    Exception* e = thrownBy([] { ByteBuffer sized(16384); });
-    ASSERT_NE(nullptr, dynamic_cast<OutOfMemoryError*>(e));
-    EXPECT_EQ(-2001, e->getCode());
-    EXPECT_STREQ("Out of memory, need 16384 bytes.", e->getMessage());
+// The counter is a statistic: a total past 4 GiB - 1 refuses nothing and is
+// counted exactly, in both directions.
+TEST_F(CounterNear32BitTop, AllocationsPastTheTopSucceedAndAreCountedExactly) {
+    {
+        ByteBuffer sized(16384);
+        EXPECT_NE(nullptr, sized.data());
+        EXPECT_EQ(kPreset + 16384, ByteBuffer::allocatedBytes());
 
-    ByteBuffer buffer;
-    e = thrownBy([&] { buffer.writeByte(1); });
-    ASSERT_NE(nullptr, dynamic_cast<IOException*>(e));
-    EXPECT_EQ(-101, e->getCode());
-    EXPECT_STREQ("Out of Memory allocating 16384 bytes", e->getMessage());
-    EXPECT_EQ(nullptr, buffer.data());
-    EXPECT_EQ(0u, buffer.length());
-    EXPECT_EQ(UINT32_MAX - 100, ByteBuffer::allocatedBytes());
+        ByteBuffer grown;
+        grown.writeByte(1);
+        EXPECT_EQ(16384u, grown.capacity());
+        EXPECT_EQ(kPreset + 2 * 16384, ByteBuffer::allocatedBytes());
 
-    ByteBuffer small(100);
-    EXPECT_EQ(UINT32_MAX, ByteBuffer::allocatedBytes());
+        const auto more = pattern(16384);
+        grown.write(more.data(), 16384);
+        EXPECT_EQ(49152u, grown.capacity());
+        EXPECT_EQ(kPreset + 16384 + 49152, ByteBuffer::allocatedBytes());
+    }
+    EXPECT_EQ(kPreset, ByteBuffer::allocatedBytes());
 }
 
 TEST(ByteBuffer, PoolSharedByManyThreads) {
@@ -477,7 +483,8 @@ TEST(ByteBuffer, PoolSharedByManyThreads) {
     EXPECT_LE(poolAfter.size(), poolBefore.size() + kThreads);
     for (const ByteBuffer* b : poolBefore)
         EXPECT_EQ(1u, poolAfter.count(b));
-    EXPECT_EQ(capacityAfter - capacityBefore, int64_t{ByteBuffer::allocatedBytes()} - allocatedBefore);
+    EXPECT_EQ(capacityAfter - capacityBefore,
+              static_cast<int64_t>(ByteBuffer::allocatedBytes()) - allocatedBefore);
 }
 
 }  // namespace
