@@ -12,7 +12,12 @@ constexpr uint8_t kStx = 0x02;
 }  // namespace
 
 BlockReader::BlockReader(Reader* inner, unsigned char* buffer, uint32_t capacity)
-    : inner_(inner), buffer_(buffer), capacity_(capacity) {}
+    : inner_(inner), buffer_(buffer), capacity_(capacity) {
+    // A buffer that holds nothing never makes progress: every fill would bring
+    // 0 bytes and every read would look past the buffer.
+    if (capacity == 0)
+        throw new IOException(0, "Block buffer capacity is 0; it must be at least 1");
+}
 
 int BlockReader::readByte() {
     if (!ensureData(false))

@@ -15,7 +15,8 @@ namespace OSTKIT {
 class BlockReader : public Reader {
   public:
     // inner is not owned (never deleted) but is closed by close(); buffer holds
-    // capacity bytes (at least 1) and must outlive the reader.
+    // capacity bytes and must outlive the reader. A capacity of 0 throws
+    // IOException (code 0).
     BlockReader(Reader* inner, unsigned char* buffer, uint32_t capacity);
 
     // The next payload byte (0 to 255), or -1 at the end of the stream.

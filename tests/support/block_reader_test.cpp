@@ -154,6 +154,21 @@ TEST_P(BlockReaderLastFlag, OnlyOneEndsTheStream) {
 
 INSTANTIATE_TEST_SUITE_P(Flags, BlockReaderLastFlag, ::testing::Values(0, 1, 2, 0x80, 0xFF));
 
+// A buffer of 0 bytes could never hold payload: refused before anything is read.
+TEST(BlockReader, RefusesABufferCapacityOf0) {
+    Bytes stream;
+    appendBlock(stream, 1, 1, text("abc"));
+    CountingReader inner(stream.data(), static_cast<uint32_t>(stream.size()));
+    unsigned char buffer[1] = {0x55};
+    Exception* e = thrownBy([&] { BlockReader reader(&inner, buffer, 0); });
+    ASSERT_NE(nullptr, dynamic_cast<IOException*>(e));
+    EXPECT_EQ(0, e->getCode());
+    EXPECT_STREQ("Block buffer capacity is 0; it must be at least 1", e->getMessage());
+    EXPECT_EQ(0u, inner.position());
+    EXPECT_EQ(0, inner.closes);
+    EXPECT_EQ(0x55, buffer[0]);
+}
+
 TEST(BlockReader, RefusesAMissingStx) {
     const Bytes stream = {0x03, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00, 0x07, 0x41};
     MemoryReader inner(stream.data(), static_cast<uint32_t>(stream.size()));
