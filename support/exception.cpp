@@ -35,8 +35,6 @@ class RetainedExceptions {
     ~RetainedExceptions() {
         t_retainedGone = true;
         for (Exception*& e : ring_) {
-            if (e == g_currentException)
-                g_currentException = nullptr;
             delete e;
             e = nullptr;
         }
@@ -101,6 +99,10 @@ Exception::Exception(const char* format, ...) {
 }
 
 Exception::~Exception() {
+    // An object that ends while it is current (one made on the stack, say)
+    // must not stay reachable through the slot.
+    if (g_currentException == this)
+        g_currentException = nullptr;
     std::free(message_);
 }
 

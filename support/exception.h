@@ -128,7 +128,8 @@ class InvalidIVSizeException : public CryptoException {
     InvalidIVSizeException(int need, int got);
 };
 
-// The exception most recently constructed on the calling thread, or null.
+// The exception most recently constructed on the calling thread, or null; null
+// again once that exception has been destroyed.
 Exception* currentException();
 
 // A zero-filled heap copy of text (length + 1 bytes), released with free();

@@ -141,9 +141,18 @@ TEST(ExceptionFamily, AStackObjectIsRecordedButNotRetained) {
         IOException local(7, "local");
         EXPECT_EQ(&local, currentException());
     }
+    // The slot does not keep the ended object.
+    EXPECT_EQ(nullptr, currentException());
     // A heap exception made afterwards is unaffected by the stack object's end.
     auto* e = new IOException(8, "heap");
     EXPECT_EQ(e, currentException());
+    // Nor is a newer one by the end of an older stack object.
+    {
+        EOFException local;
+        auto* newer = new IOException(9, "newer");
+        EXPECT_EQ(newer, currentException());
+    }
+    EXPECT_EQ(9, currentException()->getCode());
 }
 
 TEST(ExceptionFamily, CopyStringIsAZeroTerminatedCopy) {
