@@ -28,6 +28,26 @@ void requireSerializedSqlite() {
     }
 }
 
+// Every path the natives hand to SQLite (and every name that SQL text
+// attaches) is a plain file name. A SQLite built with URI file names on by
+// default would read "file:x.db?mode=ro" or "?vfs=unix-none" as options:
+// a read-only database, or one without locking. The setting belongs to the
+// process and is accepted only before SQLite is first used, so it is made
+// once, here, ahead of any connection.
+bool switchOffUriFileNames() {
+    return sqlite3_config(SQLITE_CONFIG_URI, 0) == SQLITE_OK;
+}
+
+void requirePlainFileNames() {
+    static const bool switchedOff = switchOffUriFileNames();
+    if (!switchedOff) {
+        std::fprintf(stderr,
+                     "SQLite %s was in use before the database binding could switch off URI file names\n",
+                     sqlite3_libversion());
+        std::abort();
+    }
+}
+
 // registerStoredNatives, and a refusal ends the process: the binding is useless
 // without its natives.
 template <std::size_t Count>
@@ -46,6 +66,7 @@ void registerClassNatives(JNIEnv* env, NativeMethodTable& table, StoredName& sto
 void registerDatabaseNatives(JNIEnv* env) {
     using namespace stored;
     requireSerializedSqlite();
+    requirePlainFileNames();
 
     const StoredNative databaseNatives[] = {
         {DB_OPEN, SIG_STRING_INT__LONG, nativeFunction(dbOpen)},

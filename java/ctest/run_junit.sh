@@ -38,6 +38,9 @@ if ((${#hidden[@]})); then
   class_path=$unpacked
 fi
 
+# The VM runs in the scratch folder, so that files a test makes under a
+# relative name never land in the build tree.
+cd "$work"
 output=$work/output
 status=0
 "$JAVA" -Xcheck:jni -Djava.library.path="$library_dir" -jar "$JUNIT_CONSOLE" \
