@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <optional>
 #include <string>
 
 #include "dbbinding/statement_natives.h"
@@ -56,24 +57,33 @@ class ThrowSqlite : public ::testing::Test {
     sqlite3* db_ = nullptr;
 };
 
+// The failure that action threw; none when it threw nothing.
+template <typename Action>
+std::optional<SqliteFailure> failureThrownBy(Action action) {
+    try {
+        action();
+    } catch (const SqliteFailure& failure) {
+        return failure;
+    }
+    return std::nullopt;
+}
+
 TEST_F(ThrowSqlite, ErrorAppendsTheConnectionTextWithCodeZero) {
     ASSERT_NE(sqlite3_exec(db_, "SELECT * FROM missing", nullptr, nullptr, nullptr), SQLITE_OK);
-    try {
-        throwSqliteError(db_, "sqlite3_step failed");
-    } catch (const SqliteFailure& failure) {
-        EXPECT_EQ(failure.message, "sqlite3_step failed (no such table: missing)");
-        EXPECT_EQ(failure.code, 0);
-    }
+    const auto failure = failureThrownBy([&] { throwSqliteError(db_, "sqlite3_step failed"); });
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->message, "sqlite3_step failed (no such table: missing)");
+    EXPECT_EQ(failure->code, 0);
 }
 
 TEST_F(ThrowSqlite, MessageKeepsItsCodeAndAddsNoText) {
     for (int code : {0, 5, -7}) {
-        try {
-            throwSqliteMessage(code, "sqlite3_close failed with %d", code);
-        } catch (const SqliteFailure& failure) {
-            EXPECT_EQ(failure.message, "sqlite3_close failed with " + std::to_string(code));
-            EXPECT_EQ(failure.code, code);
-        }
+        SCOPED_TRACE(code);
+        const auto failure =
+            failureThrownBy([&] { throwSqliteMessage(code, "sqlite3_close failed with %d", code); });
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->message, "sqlite3_close failed with " + std::to_string(code));
+        EXPECT_EQ(failure->code, code);
     }
 }
 

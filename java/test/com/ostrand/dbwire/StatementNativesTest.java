@@ -4,9 +4,11 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Path;
+import java.time.Duration;
 import java.util.List;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.AfterEach;
@@ -195,12 +197,18 @@ class StatementNativesTest {
         assertEquals(List.of(List.of("1")), database.queryText("SELECT id FROM u"));
     }
 
+    /** Far above one step's time, far below any wait for a lock to be given up. */
+    private static final Duration AT_ONCE = Duration.ofMillis(1000);
+
     @Test
     void stepOnALockedDatabaseFailsAtOnce() throws Exception {
         try (TestDatabase other = database.reopen()) {
             long insert = other.prepare("INSERT INTO t VALUES(1)");
             database.exec("BEGIN EXCLUSIVE");
+            long start = System.nanoTime();
             SQLiteException e = assertThrows(SQLiteException.class, () -> NativeStmt.stmtStep(insert));
+            Duration waited = Duration.ofNanos(System.nanoTime() - start);
+            assertTrue(waited.compareTo(AT_ONCE) < 0, "the step waited " + waited.toMillis() + " ms");
             assertEquals("sqlite3_step failed (database is locked)", e.getMessage());
             assertEquals(0, e.getErrorCode());
             database.exec("COMMIT");

@@ -1,6 +1,7 @@
 package com.qovra.commons.crypt;
 
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertDoesNotThrow;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
@@ -8,6 +9,7 @@ import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import corvane.testing.NativeLibrary;
+import corvane.testing.NativeProbe;
 import java.nio.charset.StandardCharsets;
 import java.util.Arrays;
 import org.junit.jupiter.api.AfterEach;
@@ -88,7 +90,12 @@ class MasterKeyNativesTest {
 
     @Test
     void destroyingHandle0DoesNothing() {
-        NativeCrypto.keyDestroy(0);
+        byte[] before = digest(key, DATA, null, 64);
+        assertDoesNotThrow(() -> NativeCrypto.keyDestroy(0));
+        assertDoesNotThrow(() -> NativeCrypto.keyDestroy(0));
+        // Every live key is left as it was.
+        assertArrayEquals(before, digest(key, DATA, null, 64));
+        assertArrayEquals(NativeProbe.digest(SECRET, null, DATA, null, 64), before);
     }
 
     @Test
