@@ -60,20 +60,6 @@ class OpenFile {
     int descriptor_;
 };
 
-// How many bytes to overwrite: the size that the directory lists for path,
-// capped at what the opened file holds, because the listing may describe
-// another entry (a name holding wildcard characters) or an older state of the
-// file, and writing past the file's end would extend it. 0: nothing to do.
-std::uint64_t bytesToOverwrite(const char* path, int descriptor) {
-    OSTKIT::FileEntry entry;
-    if (!OSTKIT::findFile(path, &entry) || entry.size <= 0)
-        return 0;
-    std::int64_t openSize = 0;
-    if (OSTKIT::getFileSize(descriptor, &openSize) && openSize < entry.size)
-        return openSize > 0 ? static_cast<std::uint64_t>(openSize) : 0;
-    return static_cast<std::uint64_t>(entry.size);
-}
-
 bool flushedToDisk(int descriptor) {
     errno = 0;
     return OSTKIT::flushFd(descriptor) != 0;
@@ -163,9 +149,15 @@ int shredFile(const char* path, std::uint32_t passes, ShredProgressCallback prog
     const OpenFile file(descriptor);
     if (passes == 0)
         passes = 1;
-    const std::uint64_t size = bytesToOverwrite(path, file.descriptor());
-    if (size == 0)
+    // The size of the very file that was opened. A directory search for path
+    // would read '*' and '?' as a pattern and may describe another entry.
+    std::int64_t openSize = 0;
+    errno = 0;
+    if (OSTKIT::getFileSize(file.descriptor(), &openSize) == 0)
+        return negatedErrno();
+    if (openSize <= 0)
         return 0;
+    const auto size = static_cast<std::uint64_t>(openSize);
     const std::size_t chunkSize =
         progress != nullptr ? kChunkSize
                             : static_cast<std::size_t>(std::min<std::uint64_t>(size, kUnobservedChunkSize));

@@ -26,15 +26,15 @@ constexpr int kShredStopped = -4;
 //
 // The file keeps its name, place and size: nothing is created, truncated,
 // extended, renamed or deleted. The bytes overwritten are those of the size
-// that the directory lists for path, never more than the opened file holds.
+// that the opened file has when the job starts. A symbolic link (on Windows,
+// any reparse point) as the last component of path is refused, not followed.
 //
 // Returns 0 when the job ran to its end, and when there was nothing to
-// overwrite (the directory does not list path, or the file is empty); the
-// negated errno when the file cannot be opened, a write falls short or the
-// data cannot be flushed to disk (no further pass then); kShredStopped when
-// the callback answered 0, even at 100. Throws nothing; blocks the calling
-// thread, on which the callback runs, until the job ends. Calls on different
-// files may run at once.
+// overwrite (the file is empty); the negated errno when the file cannot be
+// opened (-ELOOP for a link), a write falls short or the data cannot be flushed
+// to disk (no further pass then); kShredStopped when the callback answered 0,
+// even at 100. Throws nothing; blocks the calling thread, on which the
+// callback runs, until the job ends. Calls on different files may run at once.
 int shredFile(const char* path, std::uint32_t passes, ShredProgressCallback progress, void* user);
 
 }  // namespace corvane

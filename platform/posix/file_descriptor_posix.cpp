@@ -11,9 +11,11 @@
 namespace platform {
 
 int openForOverwrite(const char* path) {
+    // O_NOFOLLOW: a link planted under the name must not lead the writes to
+    // its target; open() fails with ELOOP instead.
     int descriptor;
     do {
-        descriptor = open(path, O_RDWR | O_CLOEXEC);
+        descriptor = open(path, O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     } while (descriptor < 0 && errno == EINTR);
     return descriptor;
 }

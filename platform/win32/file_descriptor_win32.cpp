@@ -48,12 +48,82 @@ HANDLE handleOf(int descriptor) {
     return reinterpret_cast<HANDLE>(handle);
 }
 
+// The run-time library's number for a Windows error of opening a file, the
+// one its own _open sets for the errors that opening an existing file meets.
+int errnoForOpenError(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_NET_NAME:
+        case ERROR_BAD_PATHNAME:
+        case ERROR_FILENAME_EXCED_RANGE:
+            return ENOENT;
+        case ERROR_TOO_MANY_OPEN_FILES:
+            return EMFILE;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_WRITE_PROTECT:
+        case ERROR_NETWORK_ACCESS_DENIED:
+            return EACCES;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+            return ENOMEM;
+        default:
+            return EINVAL;
+    }
+}
+
+// A file handle closed when it goes out of scope, unless handed on.
+class OwnedHandle {
+  public:
+    explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
+    ~OwnedHandle() {
+        if (handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
+    }
+    OwnedHandle(const OwnedHandle&) = delete;
+    OwnedHandle& operator=(const OwnedHandle&) = delete;
+
+    HANDLE get() const { return handle_; }
+    HANDLE release() {
+        const HANDLE handle = handle_;
+        handle_ = INVALID_HANDLE_VALUE;
+        return handle;
+    }
+
+  private:
+    HANDLE handle_;
+};
+
 }  // namespace
 
 int openForOverwrite(const char* path) {
-    // Read-write without text translation; no _O_CREAT, no _O_TRUNC. The
-    // run-time library opens with the default sharing (others may read and write).
-    return _open(path, _O_RDWR | _O_BINARY);
+    // What _open(path, _O_RDWR | _O_BINARY) does (read-write, existing file,
+    // default sharing: others may read and write), except that a reparse point
+    // is opened itself rather than its target, so that a link can be refused.
+    OwnedHandle file(CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                                 nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE) {
+        errno = errnoForOpenError(GetLastError());
+        return -1;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(file.get(), &information)) {
+        errno = errnoForOpenError(GetLastError());
+        return -1;
+    }
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        errno = ELOOP;
+        return -1;
+    }
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_RDWR | _O_BINARY);
+    if (descriptor >= 0)
+        file.release();  // the descriptor owns it now
+    return descriptor;
 }
 
 std::int64_t seekFromStart(int descriptor, std::int64_t offset) {

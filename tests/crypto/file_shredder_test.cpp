@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -248,6 +250,75 @@ TEST_F(FileShredder, NeverWritesPastTheOpenedFilesEnd) {
     EXPECT_EQ(TempFolder::contentOf(file), bytes(10, 0xF6));
     for (char letter = 'a'; letter <= 'z'; ++letter)
         EXPECT_EQ(TempFolder::contentOf(folder_ / (std::string("f") + letter)), std::string(1000, 'd'));
+}
+
+// '*' and '?' are plain characters of a POSIX file name. The bytes to
+// overwrite are those of the opened file, not of a smaller entry that the name
+// matches as a pattern: a job that leaves bytes as they were must not succeed.
+TEST_F(FileShredder, OverwritesTheWholeOpenedFileWhateverItsNameMatchesAsAPattern) {
+    struct Case {
+        const char* name;
+        const char* neighbourPrefix;  // neighbours that the name matches as a pattern
+        std::size_t neighbourSize;
+        std::size_t size;
+    };
+    const Case cases[] = {
+        {"notes*", "notes.", 0, 1048576},
+        {"secret?", "secret", 4, 100000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = folder_ / c.name;
+        if (!std::ofstream(file, std::ios::binary).is_open())
+            GTEST_SKIP() << "'" << c.name << "' cannot stand in a file name here";
+        makeFile(c.name, c.size);
+        // Many neighbours, so that a directory search for the name is unlikely
+        // to list the file itself first.
+        std::vector<std::string> neighbours;
+        for (char letter = 'A'; letter <= 'P'; ++letter) {
+            neighbours.push_back(folder_.writeFile(std::string(c.neighbourPrefix) + letter,
+                                                   std::string(c.neighbourSize, 'n')));
+        }
+        Recorder recorder;
+        EXPECT_EQ(shredFile(file.c_str(), 1, &Recorder::report, &recorder), 0);
+        EXPECT_EQ(TempFolder::contentOf(file), bytes(c.size, 0xF6));
+        ASSERT_FALSE(recorder.percents.empty());
+        EXPECT_EQ(recorder.percents.back(), 100);
+        for (const std::string& neighbour : neighbours)
+            EXPECT_EQ(TempFolder::contentOf(neighbour), std::string(c.neighbourSize, 'n'));
+    }
+}
+
+// Makes link a symbolic link to target; false where this system makes none.
+// The run-time library for Windows lacks create_symlink, so there mklink asks
+// the system (which allows it to administrators and in developer mode; Wine
+// reports success without making one).
+bool makeSymbolicLink(const std::string& target, const std::string& link) {
+    std::error_code error;
+    std::filesystem::create_symlink(target, link, error);
+#ifdef _WIN32
+    if (error) {
+        const std::string command = "mklink \"" + link + "\" \"" + target + "\" >NUL 2>&1";
+        std::system(command.c_str());
+    }
+    return std::filesystem::exists(link);
+#else
+    return !error;
+#endif
+}
+
+// A link planted under the name must not lead the writes to its target (which
+// may be another user's file): the job is refused with nothing written.
+TEST_F(FileShredder, RefusesALinkAsTheLastComponentAndLeavesItsTargetAlone) {
+    const std::string target = makeFile("private.bin", 1000);
+    const std::string link = folder_ / "planted";
+    if (!makeSymbolicLink(target, link))
+        GTEST_SKIP() << "this system makes no symbolic links here";
+    Recorder recorder;
+    EXPECT_EQ(shredFile(link.c_str(), 3, &Recorder::report, &recorder), -ELOOP);
+    EXPECT_TRUE(recorder.percents.empty());
+    EXPECT_EQ(TempFolder::contentOf(target), std::string(1000, kOriginal));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(link)));
 }
 
 }  // namespace
