@@ -9,6 +9,7 @@
 #include "dbbinding/database_guard.h"
 #include "dbbinding/java_text.h"
 #include "dbbinding/native_handles.h"
+#include "dbbinding/plain_file_name.h"
 #include "dbbinding/sqlite_failure.h"
 
 namespace corvane {
@@ -38,7 +39,7 @@ jlong JNICALL dbOpen(JNIEnv* env, jclass, jstring path, jint flags) {
         }
         const int sqliteFlags = SQLITE_OPEN_READWRITE | ((flags & kCreateFlag) != 0 ? SQLITE_OPEN_CREATE : 0);
         sqlite3* opened = nullptr;
-        const int result = sqlite3_open_v2(fileName.c_str(), &opened, sqliteFlags, nullptr);
+        const int result = sqlite3_open_v2(plainFileName(fileName).c_str(), &opened, sqliteFlags, nullptr);
         // A failed open still hands back a connection (for its error text); it is closed on the way out.
         OpenedConnection connection(opened);
         if (result != SQLITE_OK) {

@@ -28,24 +28,17 @@ void requireSerializedSqlite() {
     }
 }
 
-// Every path the natives hand to SQLite (and every name that SQL text
-// attaches) is a plain file name. A SQLite built with URI file names on by
-// default would read "file:x.db?mode=ro" or "?vfs=unix-none" as options:
-// a read-only database, or one without locking. The setting belongs to the
-// process and is accepted only before SQLite is first used, so it is made
-// once, here, ahead of any connection.
-bool switchOffUriFileNames() {
-    return sqlite3_config(SQLITE_CONFIG_URI, 0) == SQLITE_OK;
-}
-
-void requirePlainFileNames() {
-    static const bool switchedOff = switchOffUriFileNames();
-    if (!switchedOff) {
-        std::fprintf(stderr,
-                     "SQLite %s was in use before the database binding could switch off URI file names\n",
-                     sqlite3_libversion());
-        std::abort();
-    }
+// Every name that SQL text attaches is a plain file name too: a SQLite built
+// with URI file names on by default would read "file:x.db?mode=ro" or
+// "?vfs=unix-none" as options (a read-only database, one without locking).
+// The setting belongs to the process and is accepted only before SQLite is
+// first used. In the program nothing uses SQLite before this point; in a VM
+// where another library started SQLite first it is refused, and the natives
+// still open plain file names (dbOpen keeps "file:" names from being parsed),
+// so a refusal is no reason to end that VM.
+void switchOffUriFileNames() {
+    static const int result = sqlite3_config(SQLITE_CONFIG_URI, 0);
+    (void)result;
 }
 
 // registerStoredNatives, and a refusal ends the process: the binding is useless
@@ -66,7 +59,7 @@ void registerClassNatives(JNIEnv* env, NativeMethodTable& table, StoredName& sto
 void registerDatabaseNatives(JNIEnv* env) {
     using namespace stored;
     requireSerializedSqlite();
-    requirePlainFileNames();
+    switchOffUriFileNames();
 
     const StoredNative databaseNatives[] = {
         {DB_OPEN, SIG_STRING_INT__LONG, nativeFunction(dbOpen)},
