@@ -1,8 +1,26 @@
 # The program Corvane with its embedded resources, and the stand-in application
 # library "Corvane.dll" with the stand-in application's jar beside it, all in
 # ${CMAKE_BINARY_DIR}/bin.
-set(CORVANE_JDK_HOME /usr/lib/jvm/java-17-openjdk-amd64 CACHE PATH
-    "JDK whose libjvm the stand-in application library forwards to")
+# By default the stand-in application library forwards to the VM of the JDK
+# whose javac and jni.h the build uses (JAVA_HOME, or the javac on the path;
+# cmake/Subsystem_natives.cmake).
+if(JAVA_HOME)
+  set(found_jdk_home ${JAVA_HOME})
+else()
+  file(TO_CMAKE_PATH "$ENV{JAVA_HOME}" found_jdk_home)
+endif()
+set(CORVANE_JDK_HOME ${found_jdk_home} CACHE PATH
+    "JDK whose libjvm the stand-in application library forwards to (default: the JDK the build found)")
+set(CORVANE_JVM_LIBRARY ${CORVANE_JDK_HOME}/lib/server/libjvm.so)
+if(NOT WIN32)
+  foreach(required ${CORVANE_JVM_LIBRARY} ${CORVANE_JDK_HOME}/include/jni.h)
+    if(NOT EXISTS ${required})
+      message(FATAL_ERROR "CORVANE_JDK_HOME (${CORVANE_JDK_HOME}) is not a JDK: ${required} does not exist. "
+                          "Give the folder of an installed JDK with -DCORVANE_JDK_HOME=<folder>, or leave "
+                          "it unset to use the JDK the build found (JAVA_HOME or the javac on the path).")
+    endif()
+  endforeach()
+endif()
 set(CORVANE_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
 
 corvane_stored_names(corvane_launcher ${PROJECT_SOURCE_DIR}/launcher/stored_names.txt launcher_names)
@@ -59,7 +77,7 @@ function(corvane_application_library target folder)
   add_library(${target} SHARED ${PROJECT_SOURCE_DIR}/launcher/application_library/application_library.cpp)
   target_compile_options(${target} PRIVATE ${CORVANE_WARNINGS})
   target_compile_definitions(${target} PRIVATE
-                             CORVANE_JVM_LIBRARY="${CORVANE_JDK_HOME}/lib/server/libjvm.so" ${ARGN})
+                             CORVANE_JVM_LIBRARY="${CORVANE_JVM_LIBRARY}" ${ARGN})
   target_include_directories(${target} PRIVATE ${CORVANE_JDK_HOME}/include ${CORVANE_JDK_HOME}/include/linux)
   target_link_libraries(${target} PRIVATE corvane_platform)
   target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL)

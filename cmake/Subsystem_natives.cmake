@@ -1,7 +1,7 @@
 # Native-method helpers shared by every registering subsystem (crypto/natives/).
 # The JNI headers are the installed JDK's, found from its javac when JAVA_HOME is not given.
 find_package(Java 17 REQUIRED COMPONENTS Development)
-if(NOT JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
+if(NOT JAVA_HOME AND "$ENV{JAVA_HOME}" STREQUAL "")
   get_filename_component(javac_path ${Java_JAVAC_EXECUTABLE} REALPATH)
   get_filename_component(JAVA_HOME ${javac_path} DIRECTORY)
   get_filename_component(JAVA_HOME ${JAVA_HOME} DIRECTORY)

@@ -23,9 +23,10 @@ case "$mode" in
     flags="-fsanitize=address,undefined -fno-sanitize-recover=all $common_flags"
     link_flags=""
     targets=()
-    # The Java tests and the launcher's scenarios run a Java VM; the Windows
-    # checks cross-compile with their own flags and already ran in the main build.
-    select=(-LE "java|launcher_scenarios|windows")
+    # The Java tests, the launcher's scenarios and the install test run a Java
+    # VM; the Windows checks and the other checks of the build's rules configure
+    # builds of their own and already ran in the main build.
+    select=(-LE "java|launcher_scenarios|windows|build_rules")
     export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:abort_on_error=0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     ;;

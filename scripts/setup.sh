@@ -1,17 +1,41 @@
 #!/usr/bin/env bash
-# Installs every Debian package that the build, the tests and the benchmarks need.
+# Installs the Debian packages that one use of the project needs.
+#
+#   scripts/setup.sh [demo|all]
+#
+# demo  what builds and runs the program and its stand-in application
+#       (scripts/demo.sh): compiler, CMake, OpenSSL, SQLite, X11 and the JDK
+# all   (the default) everything the build, the tests, the benchmarks, the
+#       Windows checks, the sanitizer builds and fuzzing need
+#
 # Idempotent: the package lists are refreshed once, and only missing packages are installed.
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config git clang-format
-  libssl-dev libsqlite3-dev
+demo_packages=(
+  build-essential cmake
+  libssl-dev libsqlite3-dev libx11-dev
+  openjdk-17-jdk-headless
+)
+# Beyond the demo: development tools, test and benchmark libraries, the Java
+# tests' jars, the X11 test display, the Windows cross tools and Wine, clang for
+# the sanitizers and fuzzing.
+more_packages=(
+  pkg-config git clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  openjdk-17-jdk-headless junit5 sqlite3 libxerial-sqlite-jdbc-java
-  libx11-dev xvfb x11-apps imagemagick
+  junit5 sqlite3 libxerial-sqlite-jdbc-java
+  xvfb x11-apps imagemagick
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64
   clang-14 libclang-rt-14-dev llvm-14
 )
+
+case ${1:-all} in
+  demo) packages=("${demo_packages[@]}") ;;
+  all) packages=("${demo_packages[@]}" "${more_packages[@]}") ;;
+  *)
+    echo "usage: $0 [demo|all]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
