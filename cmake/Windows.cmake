@@ -9,3 +9,16 @@ target_link_libraries(corvane_platform PUBLIC user32 gdi32 advapi32)
 # 32-bit Windows, where the linker would otherwise add the callee-pops
 # convention's "@<argument bytes>" to each.
 add_link_options(-Wl,--kill-at)
+
+# A static libcrypto draws its random seed from bcrypt (BCryptGenRandom).
+if(OPENSSL_USE_STATIC_LIBS)
+  target_link_libraries(OpenSSL::Crypto INTERFACE bcrypt)
+endif()
+
+# Tests of the shared suites that need what Windows does not give, left out of
+# the Windows runs (GoogleTest patterns; see corvane_test_suite):
+#  - paths longer than MAX_PATH (260 characters), which Windows refuses:
+set(CORVANE_TESTS_LEFT_OUT
+    FileSystemTest.MakeDirsRefusesAPathLongerThanItsLimit
+    DirIteratorTest.ADirectoryBeyondTheSearchBufferEndsAtOnce
+    DirIteratorTest.EntryPathsAreCutToTheirField)

@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless junit5 sqlite3 libxerial-sqlite-jdbc-java
   libx11-dev xvfb x11-apps imagemagick
-  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64 dpkg-dev tcl
   clang-14 libclang-rt-14-dev llvm-14
 )
 
