@@ -33,9 +33,11 @@ jobs=$(nproc)
 ((jobs > 4)) && jobs=4
 build=$work/build
 mkdir -p "$work"
-# No debugging information and light optimisation: this build only runs the tests.
+# No debugging information and light optimisation: this build only runs the
+# tests. Warnings are the product build's to refuse (build_program.sh): at
+# -O1 GCC 12 takes the exception class's own new and delete for a mismatch.
 cmake -S "$source_dir" -B "$build" --toolchain "$source_dir/cmake/toolchains/$triplet.cmake" \
-  -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_FLAGS=-O1 -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+  -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_FLAGS=-O1 -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF \
   -DCORVANE_HOST_TOOLS_DIR="$host_tools" -DCMAKE_FIND_ROOT_PATH="$libraries" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" >"$work/configure.log" 2>&1 ||
   { cat "$work/configure.log"; exit 1; }
