@@ -21,30 +21,15 @@ triplet=x86_64-w64-mingw32
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 
-for tool in $triplet-g++-posix $triplet-windres "$wine" "$wineserver" Xvfb; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed (scripts/setup.sh installs it)"
-    exit 77
-  fi
-done
-libraries=$("$source_dir/scripts/windows_libs.sh" --print $triplet) || exit 1
-
-jobs=$(nproc)
-((jobs > 4)) && jobs=4
-build=$work/build
-mkdir -p "$work"
+source "$source_dir/tests/windows/cross_build.sh"
+require_tools $triplet-g++-posix $triplet-windres "$wine" "$wineserver" Xvfb
 # No debugging information and light optimisation: this build only runs the
 # tests. Warnings are the product build's to refuse (build_program.sh): at
 # -O1 GCC 12 takes the exception class's own new and delete for a mismatch.
-cmake -S "$source_dir" -B "$build" --toolchain "$source_dir/cmake/toolchains/$triplet.cmake" \
+cross_build "$source_dir" "$work" "$host_tools" $triplet \
   -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_FLAGS=-O1 -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF \
-  -DCORVANE_HOST_TOOLS_DIR="$host_tools" -DCMAKE_FIND_ROOT_PATH="$libraries" \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" >"$work/configure.log" 2>&1 ||
-  { cat "$work/configure.log"; exit 1; }
-if ! cmake --build "$build" -j"$jobs" >"$work/build.log" 2>&1; then
-  grep -E -B2 -A8 "error|Error" "$work/build.log" | head -150
-  exit 1
-fi
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$wine"
+build=$work/build
 
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/corvane-wine.XXXXXX")
 xvfb_pid=
