@@ -110,8 +110,10 @@ require_sources_list() {
     echo "no $debian to take the Debian suites from" >&2
     exit 1
   fi
-  sed 's/^Types: deb$/Types: deb-src/' "$debian" >"$source_list"
-  apt-get update
+  local sudo_cmd=()
+  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+  sed 's/^Types: deb$/Types: deb-src/' "$debian" | "${sudo_cmd[@]}" tee "$source_list" >/dev/null
+  "${sudo_cmd[@]}" apt-get update
 }
 
 # built <triplet> <library> <source package> <installed binary package>: the
@@ -162,6 +164,7 @@ fetch() {
   upstream=${upstream%-*}
   local dir=$sources/$package-$upstream
   if [[ ! -d $dir ]]; then
+    echo "fetching the Debian source of $package $version" >&2
     mkdir -p "$sources"
     (cd "$sources" && apt-get source -q "$package=$version") >"$sources/$package.log" 2>&1 || {
       rm -rf "$dir"
@@ -173,20 +176,26 @@ fetch() {
 
 declare -A unserved
 # provide <library> <source package> <installed binary package>: builds the
-# best candidate that the mirror serves for every target that lacks it.
+# best candidate that the mirror serves for every target that lacks it. The
+# installed package's own version is tried on every run; a fallback, once
+# built, is kept (not fetched anew each run while a newer one is not served).
 provide() {
-  local library=$1 package=$2 installed_package=$3 triplet candidate prefix source_dir start
+  local library=$1 package=$2 installed_package=$3 triplet candidate prefix source_dir start installed
+  installed=$(dpkg-query -W -f='${source:Version}' "$installed_package")
   for triplet in "${triplets[@]}"; do
-    local done_here=
+    local done_here= fallback_built=
+    if [[ ! -d $(folder "$triplet" "$library" "$installed") ]] &&
+      built "$triplet" "$library" "$package" "$installed_package" >/dev/null; then
+      fallback_built=1
+    fi
     while read -r candidate; do
       prefix=$(folder "$triplet" "$library" "$candidate")
-      if [[ -d $prefix ]]; then
+      if [[ -d $prefix || ($candidate != "$installed" && -n $fallback_built) ]]; then
         done_here=1
         break
       fi
       [[ -n ${unserved[$package=$candidate]:-} ]] && continue
-      echo "fetching the Debian source of $package $candidate"
-      if ! source_dir=$(fetch "$package" "$candidate"); then
+      if ! source_dir=$(fetch "$package" "$candidate" </dev/null); then
         echo "  not served: $(grep -m1 -E '^E:' "$sources/$package.log" || true)"
         unserved[$package=$candidate]=1
         continue
@@ -194,7 +203,7 @@ provide() {
       echo "building $library $candidate for $triplet"
       start=$SECONDS
       rm -rf "$prefix.tmp" "$prefix.tmp.build"
-      "build_$library" "$triplet" "$source_dir" "$prefix.tmp"
+      "build_$library" "$triplet" "$source_dir" "$prefix.tmp" </dev/null
       echo "$candidate" >"$prefix.tmp/version"
       mv "$prefix.tmp" "$prefix"
       rm -f "$prefix.tmp.log"
