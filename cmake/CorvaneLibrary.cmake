@@ -20,7 +20,10 @@ function(corvane_library name)
 endfunction()
 
 # corvane_test_suite(<name> <dir> <libraries>...): one GoogleTest executable of the
-# *_test.cpp files in <dir>, registered with CTest test by test.
+# *_test.cpp files in <dir>, registered with CTest test by test. A cross-built
+# suite cannot be asked for its tests at build time: it is registered whole, run
+# through CMAKE_CROSSCOMPILING_EMULATOR (wine64 for Windows), without the tests
+# named in CORVANE_TESTS_LEFT_OUT (GoogleTest patterns).
 function(corvane_test_suite name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*_test.cpp)
   if(NOT sources)
@@ -30,5 +33,15 @@ function(corvane_test_suite name dir)
   target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARGN} corvane_globals GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE CORVANE_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/${dir}/data")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name})
+  if(CMAKE_CROSSCOMPILING)
+    set(filter)
+    if(CORVANE_TESTS_LEFT_OUT)
+      list(JOIN CORVANE_TESTS_LEFT_OUT ":" left_out)
+      set(filter --gtest_filter=-${left_out})
+    endif()
+    add_test(NAME ${name} COMMAND ${name} ${filter})
+    set_tests_properties(${name} PROPERTIES LABELS ${name})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name})
+  endif()
 endfunction()

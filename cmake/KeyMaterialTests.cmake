@@ -8,6 +8,10 @@ if(TARGET crypto_tests)
                                                   CORVANE_GENERATED_DIR="${CMAKE_BINARY_DIR}/generated")
 endif()
 
+# The tools are built for the build host alone.
+if(CMAKE_CROSSCOMPILING)
+  return()
+endif()
 add_test(NAME tools.make_key_set
          COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:make_key_set> -DWORK=${CMAKE_BINARY_DIR}/test-work/make_key_set
                  -P ${PROJECT_SOURCE_DIR}/tests/tools/make_key_set_test.cmake)

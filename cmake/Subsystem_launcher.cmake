@@ -12,7 +12,9 @@ set(natives_exports ${PROJECT_SOURCE_DIR}/launcher/natives_library/exports.map)
 target_link_options(corvanenatives PRIVATE -Wl,--version-script=${natives_exports})
 set_target_properties(corvanenatives PROPERTIES LINK_DEPENDS ${natives_exports})
 
-if(CORVANE_BUILD_TESTS)
+# The export table is read with nm as an ELF object's; the Windows program's is
+# checked with the rest of it (tests/windows/check_program.cmake).
+if(CORVANE_BUILD_TESTS AND NOT WIN32)
   add_test(NAME natives_library_exports
            COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIBRARY=$<TARGET_FILE:corvanenatives>
                    "-DEXPECTED=JNI_OnLoad;Java_com_qovra_commons_crypt_SecureTransportManager_shred"

@@ -40,13 +40,17 @@ if(WIN32)
   enable_language(RC)
   set(resource_script ${PROJECT_SOURCE_DIR}/resources/corvane.rc)
   set_source_files_properties(${resource_script} PROPERTIES OBJECT_DEPENDS ${CORVANE_SPLASH_BMP})
-  add_executable(Corvane WIN32 ${PROJECT_SOURCE_DIR}/launcher/program/main.cpp ${resource_script})
-  target_include_directories(Corvane PRIVATE $<$<COMPILE_LANGUAGE:RC>:${PROJECT_SOURCE_DIR}/resources>
-                                             $<$<COMPILE_LANGUAGE:RC>:${CMAKE_BINARY_DIR}/resources>)
-  target_compile_options(Corvane PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${CORVANE_WARNINGS}>)
-  target_link_libraries(Corvane PRIVATE corvane_launcher corvane_globals)
+  add_library(corvane_resources OBJECT ${resource_script} ${CORVANE_SPLASH_BMP})
+  target_include_directories(corvane_resources PRIVATE ${PROJECT_SOURCE_DIR}/resources ${CMAKE_BINARY_DIR}/resources)
+
+  add_executable(Corvane WIN32 ${PROJECT_SOURCE_DIR}/launcher/program/main.cpp)
+  target_compile_options(Corvane PRIVATE ${CORVANE_WARNINGS})
+  target_link_libraries(Corvane PRIVATE corvane_launcher corvane_resources corvane_globals)
   set_target_properties(Corvane PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CORVANE_BIN_DIR})
   # The stand-in application library, its jar and the scenarios run on the build host.
+  if(CORVANE_BUILD_TESTS)
+    add_subdirectory(${PROJECT_SOURCE_DIR}/tests/launcher ${CMAKE_BINARY_DIR}/tests/launcher)
+  endif()
   return()
 endif()
 
@@ -98,5 +102,8 @@ if(CORVANE_BUILD_TESTS)
            COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIBRARY=$<TARGET_FILE:Corvane>
                    -DEXPECTED=Java_com_qovra_commons_crypt_SecureTransportManager_shred
                    -P ${PROJECT_SOURCE_DIR}/tests/natives/check_exports.cmake)
+  add_test(NAME program_stored_names
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/natives/check_no_plain_names.sh $<TARGET_FILE:Corvane>
+                   ${PROJECT_SOURCE_DIR})
   add_subdirectory(${PROJECT_SOURCE_DIR}/tests/launcher ${CMAKE_BINARY_DIR}/tests/launcher)
 endif()

@@ -9,3 +9,35 @@ target_link_libraries(corvane_platform PUBLIC user32 gdi32 advapi32)
 # 32-bit Windows, where the linker would otherwise add the callee-pops
 # convention's "@<argument bytes>" to each.
 add_link_options(-Wl,--kill-at)
+
+# A static libcrypto draws its random seed from bcrypt (BCryptGenRandom).
+if(OPENSSL_USE_STATIC_LIBS)
+  target_link_libraries(OpenSSL::Crypto INTERFACE bcrypt)
+endif()
+
+# Tests of the shared suites that need what Windows does not give, left out of
+# the Windows runs (GoogleTest patterns; see corvane_test_suite). The Windows
+# side of each behaviour has its own tests in tests/windows/.
+set(CORVANE_TESTS_LEFT_OUT
+    #  - paths longer than MAX_PATH (260 characters), which Windows refuses:
+    FileSystemTest.MakeDirsRefusesAPathLongerThanItsLimit
+    DirIteratorTest.ADirectoryBeyondTheSearchBufferEndsAtOnce
+    DirIteratorTest.EntryPathsAreCutToTheirField
+    #  - a splash without a reachable display: a Windows program always has its desktop:
+    SplashWindowTest.WithoutADisplayTheSplashIsSkippedAndEveryStepIsHarmless
+    #  - case-sensitive names, and "*.*" matching only names with a dot: Windows
+    #    compares names without case, and its "*.*" matches every name:
+    DirectorySearchTest.WildcardsMatchAsTheHostComparesNames
+    #  - symbolic links, which a Windows process may create only with a privilege
+    #    (and Wine's run time not at all):
+    DirectorySearchTest.ALinkThatLeadsNowhereIsStillListed
+    #  - removing a file that is open, which Windows refuses while any handle is open:
+    ShredderUnderFaults.FileRemovedDuringAPassIsFinishedUnseenAndNotMadeAgain
+    #  - the run time's error numbers for opening a folder (EISDIR; Windows's is
+    #    EACCES) and a name with '*' or '?' (ENOENT; Windows refuses such a name
+    #    with EINVAL):
+    ShredderUnderFaults.AFolderIsRefusedAndLeftAlone
+    ShredderUnderFaults.WildcardsNameNoOtherFile
+    #  - giving up on a hung window after the hung threshold (SMTO_ABORTIFHUNG):
+    #    Wine does not detect hung windows and waits for the whole time-out:
+    WindowSystemTest.AbortIfHungGivesUpAfterTheHungThresholdDespiteALongerTimeOut)

@@ -24,7 +24,7 @@ more_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   junit5 sqlite3 libxerial-sqlite-jdbc-java
   xvfb x11-apps imagemagick
-  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64 dpkg-dev tcl
   clang-14 libclang-rt-14-dev llvm-14
 )
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "resources/resource_ids.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ TEST(SplashCentringTest, HalvesAreTruncatedSeparatelyAndOffsetByTheAreaOrigin) {
 }
 
 TEST(SplashWindowTest, WithoutADisplayTheSplashIsSkippedAndEveryStepIsHarmless) {
-    unsetenv("DISPLAY");
+    ScopedEnvironment noDisplay("DISPLAY", nullptr);
     auto* splash = new corvane::SplashWindow(nullptr, platform::programModule(), CORVANE_SPLASH_BITMAP);
     splash->showCentered();
     EXPECT_FALSE(splash->isVisible());

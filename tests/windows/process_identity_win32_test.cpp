@@ -1,13 +1,16 @@
-// What the launcher learns about its own process on Windows: the program's
-// file, libraries and their functions, and the user it runs as.
+// What the launcher and the natives learn about their own process on Windows:
+// the program's file, libraries and their functions, its id and the user it
+// runs as.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <string>
 
 #include "launcher/instance_title.h"
 #include "platform/module_loader.h"
+#include "platform/process_id.h"
 #include "platform/user_account.h"
 #include "platform/window_system.h"
 
@@ -45,6 +48,13 @@ TEST(WindowsModules, LibrariesAndTheirFunctionsAreFoundByName) {
     EXPECT_NE(platform::findWindowSystemFunction("user32", "AllowSetForegroundWindow"), nullptr);
     EXPECT_EQ(platform::findWindowSystemFunction("user32", "NoSuchFunctionAnywhere"), nullptr);
     EXPECT_EQ(platform::findWindowSystemFunction("no-such-library", "AllowSetForegroundWindow"), nullptr);
+}
+
+// The transport natives hand out the process id: one non-zero id, the same on every thread.
+TEST(WindowsProcess, TheProcessIdIsOneIdOnEveryThread) {
+    const uint32_t id = platform::currentProcessId();
+    EXPECT_NE(id, 0u);
+    EXPECT_EQ(std::async(std::launch::async, platform::currentProcessId).get(), id);
 }
 
 TEST(WindowsUser, TheInstanceTitleHoldsTheWindowsUserName) {

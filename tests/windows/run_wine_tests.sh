@@ -1,43 +1,35 @@
 #!/usr/bin/env bash
-# Builds the Windows side of platform/ and the code above it that needs neither
-# OpenSSL nor SQLite (tests/windows/CMakeLists.txt) for x86_64-w64-mingw32 and
-# runs its tests under wine64, in a fresh Wine prefix, on an Xvfb display for
-# the window tests. A 64-bit build, because this kernel runs no 32-bit x86
-# program, not even under Wine.
+# Builds this project for x86_64-w64-mingw32 (cmake/toolchains/, with the
+# static OpenSSL and SQLite of scripts/windows_libs.sh) and runs its test
+# suites under wine64, in a fresh Wine prefix, on an Xvfb display for the
+# window tests, then the hand-over between two processes of the program. A
+# 64-bit build, because this kernel runs no 32-bit x86 program, not even under
+# Wine. The tests that need what only the build host has are left out by the
+# build (CORVANE_TESTS_LEFT_OUT in cmake/Windows.cmake).
 #
-#   run_wine_tests.sh <source dir> <work dir> <host tools dir> <folder of jni.h>
+#   run_wine_tests.sh <source dir> <work dir> <host tools dir>
 #
-# The host tools folder holds the generators built for this machine (the
-# splash bitmap is drawn by one); jni.h is the same in every JDK.
-# Exits 77 (skipped) when the cross compiler, wine64 or Xvfb is missing
-# (scripts/setup.sh installs them).
+# The host tools folder holds the generators built for this machine (stored
+# names, splash bitmap). Exits 77 (skipped) when the cross compiler, wine64 or
+# Xvfb is missing (scripts/setup.sh installs them).
 set -uo pipefail
 
 source_dir=$1
 work=$2
 host_tools=$3
-jni_include=$4
+triplet=x86_64-w64-mingw32
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 
-for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres "$wine" "$wineserver" Xvfb; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed (scripts/setup.sh installs it)"
-    exit 77
-  fi
-done
-
-jobs=$(nproc)
-((jobs > 4)) && jobs=4
+source "$source_dir/tests/windows/cross_build.sh"
+require_tools $triplet-g++-posix $triplet-windres "$wine" "$wineserver" Xvfb
+# No debugging information and light optimisation: this build only runs the
+# tests. Warnings are the product build's to refuse (build_program.sh): at
+# -O1 GCC 12 takes the exception class's own new and delete for a mismatch.
+cross_build "$source_dir" "$work" "$host_tools" $triplet \
+  -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_FLAGS=-O1 -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$wine"
 build=$work/build
-mkdir -p "$work"
-# No debugging information and light optimisation: these builds only run the tests.
-cmake -S "$source_dir/tests/windows" -B "$build" \
-  --toolchain "$source_dir/cmake/toolchains/x86_64-w64-mingw32.cmake" \
-  -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_FLAGS=-O1 \
-  -DCORVANE_HOST_TOOLS_DIR="$host_tools" -DCORVANE_JNI_INCLUDE_DIR="$jni_include" >"$work/configure.log" 2>&1 ||
-  { cat "$work/configure.log"; exit 1; }
-cmake --build "$build" -j"$jobs" >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
 
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/corvane-wine.XXXXXX")
 xvfb_pid=
@@ -72,15 +64,11 @@ export TZ=UTC-9
 "$wineserver" -p
 "$wine" wineboot --init >"$work/wineboot.log" 2>&1
 
-# Tests of the shared suites that need what Windows cannot give:
-#  - paths longer than MAX_PATH (260 characters), which Windows refuses:
-host_specific=FileSystemTest.MakeDirsRefusesAPathLongerThanItsLimit
-host_specific+=:DirIteratorTest.ADirectoryBeyondTheSearchBufferEndsAtOnce
-host_specific+=:DirIteratorTest.EntryPathsAreCutToTheirField
-
 status=0
-cd "$build"
-"$wine" windows_tests.exe --gtest_filter="-$host_specific" || status=1
+# One suite at a time: the window tests of several suites share the display
+# and the launcher's window class.
+ctest --test-dir "$build" --output-on-failure || status=1
+cd "$build/tests/windows"
 
 # The hand-over between two processes: a running instance (instance_helper
 # first) and a later start (instance_helper second), which finds it by class

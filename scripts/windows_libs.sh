@@ -1,0 +1,222 @@
+#!/usr/bin/env bash
+# The Windows builds' static OpenSSL libcrypto and SQLite, cross-built from
+# Debian's own source packages of the versions that the Linux build uses, for
+# each mingw-w64 target (posix thread model), into a cache outside the clone:
+#
+#   ${XDG_CACHE_HOME:-$HOME/.cache}/corvane/windows-libs/<triplet>/openssl-<version>-<recipe>/
+#   ${XDG_CACHE_HOME:-$HOME/.cache}/corvane/windows-libs/<triplet>/sqlite-<version>-<recipe>/
+#
+# each with include/ and lib/. <recipe> is a hash of the function that built it
+# and of the cross compiler's version, so a changed recipe or compiler builds
+# anew and an unchanged one is reused: a machine builds each once.
+#
+#   scripts/windows_libs.sh                 builds what is missing, for every target
+#   scripts/windows_libs.sh --print <triplet>
+#       prints the two folders of <triplet>, separated by ';' (CMake's list
+#       form, for CMAKE_FIND_ROOT_PATH); exits 1 when they are not built yet
+#
+# Building fetches the sources with apt-get source, for which it adds a deb-src
+# entry beside the machine's Debian entry (needs root, like scripts/setup.sh).
+# The versions: the source of the installed libssl-dev and libsqlite3-dev when
+# the archive still has it, else the archive's newest of the same release line
+# (OpenSSL 3.0.x, SQLite 3.40.x). JOBS sets the build's parallel jobs (default:
+# every processor).
+set -euo pipefail
+
+triplets=(i686-w64-mingw32 x86_64-w64-mingw32)
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/corvane/windows-libs
+jobs=${JOBS:-$(nproc)}
+source_list=/etc/apt/sources.list.d/corvane-debian-src.sources
+
+# What the product needs of OpenSSL: libcrypto alone, static, without tests or
+# loadable provider modules (the product uses the default provider's ciphers
+# only). Only the generated headers and libcrypto are made: no libssl, no
+# programs, no manuals. Debian's patch "pic" is taken back out: it makes the
+# 32-bit assembler modules (DES among them) address through an ELF global
+# offset table, which a Windows object cannot represent.
+build_openssl() {
+  local triplet=$1 source_dir=$2 prefix=$3 target
+  case $triplet in
+    i686-*) target=mingw ;;
+    x86_64-*) target=mingw64 ;;
+  esac
+  local build=$prefix.build
+  mkdir -p "$build"
+  if [[ ! -f $source_dir/.pic-reverted ]]; then
+    patch -d "$source_dir" -R -p1 -s <"$source_dir/debian/patches/pic.patch"
+    touch "$source_dir/.pic-reverted"
+  fi
+  (
+    cd "$build"
+    CC=$triplet-gcc-posix AR=$triplet-ar RANLIB=$triplet-ranlib RC=$triplet-windres \
+      perl "$source_dir/Configure" "$target" no-shared no-module no-tests \
+      --prefix=/ --libdir=lib
+    make -j"$jobs" build_generated
+    make -j"$jobs" libcrypto.a
+  ) >"$prefix.log" 2>&1 || { tail -n 40 "$prefix.log"; return 1; }
+  mkdir -p "$prefix/include/openssl" "$prefix/lib"
+  cp "$source_dir"/include/openssl/*.h "$build"/include/openssl/*.h "$prefix/include/openssl/"
+  cp "$build/libcrypto.a" "$prefix/lib/"
+  rm -rf "$build"
+}
+
+# SQLite as the binding needs it: serialized threading (any Java thread may use
+# a connection), column metadata, temporary files by default; URI file names
+# off, so that a name is always a plain path. The amalgamation is made once
+# from the source tree (host tools and tclsh) and compiled per target.
+build_sqlite() {
+  local triplet=$1 source_dir=$2 prefix=$3
+  local amalgamation=$source_dir.amalgamation
+  if [[ ! -f $amalgamation/sqlite3.c ]]; then
+    rm -rf "$amalgamation"
+    mkdir -p "$amalgamation"
+    (cd "$amalgamation" && "$source_dir/configure" && make -j"$jobs" sqlite3.c sqlite3.h) \
+      >"$amalgamation.log" 2>&1 || { tail -n 40 "$amalgamation.log"; return 1; }
+  fi
+  mkdir -p "$prefix/include" "$prefix/lib"
+  "$triplet-gcc-posix" -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_ENABLE_COLUMN_METADATA -DSQLITE_TEMP_STORE=1 \
+    -DSQLITE_USE_URI=0 -c "$amalgamation/sqlite3.c" -o "$prefix/sqlite3.o"
+  "$triplet-ar" rcs "$prefix/lib/libsqlite3.a" "$prefix/sqlite3.o"
+  rm "$prefix/sqlite3.o"
+  cp "$amalgamation/sqlite3.h" "$source_dir/src/sqlite3ext.h" "$prefix/include/"
+}
+
+# candidates <source package> <installed binary package> [<versions>]: the
+# source versions worth building, best first: the installed package's own, then
+# the given versions (default: the archive's) of the same release line, newest
+# first. (A mirror may list a version whose files it does not hold yet.)
+candidates() {
+  local package=$1 installed_package=$2 installed line candidate
+  installed=$(dpkg-query -W -f='${source:Version}' "$installed_package")
+  line=$(sed -E 's/^([0-9]+:)?([0-9]+\.[0-9]+)\..*/\2/' <<<"$installed")
+  echo "$installed"
+  local others=${3-$(apt-cache showsrc "$package" 2>/dev/null | sed -n 's/^Version: //p')}
+  for candidate in $others; do
+    [[ $candidate != "$installed" && ${candidate#*:} == "$line".* ]] && echo "$candidate"
+  done | sort -u | sort -r -V
+}
+
+# folder <triplet> <library> <version>
+folder() {
+  local triplet=$1 library=$2 version=$3 recipe
+  recipe=$({ declare -f "build_$library"; "$triplet-gcc-posix" --version | head -n 1; } | sha256sum | cut -c1-12)
+  echo "$cache/$triplet/$library-${version//[:~+]/_}-$recipe"
+}
+
+require_sources_list() {
+  [[ -f $source_list ]] && return
+  local debian=/etc/apt/sources.list.d/debian.sources
+  if [[ ! -f $debian ]]; then
+    echo "no $debian to take the Debian suites from" >&2
+    exit 1
+  fi
+  local sudo_cmd=()
+  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+  sed 's/^Types: deb$/Types: deb-src/' "$debian" | "${sudo_cmd[@]}" tee "$source_list" >/dev/null
+  "${sudo_cmd[@]}" apt-get update
+}
+
+# built <triplet> <library> <source package> <installed binary package>: the
+# folder of the best candidate built with the current recipe, if any.
+built() {
+  local triplet=$1 library=$2 package=$3 installed_package=$4 versions=() candidate dir
+  for dir in "$cache/$triplet/$library"-*; do
+    [[ -f $dir/version ]] && versions+=("$(<"$dir/version")")
+  done
+  while read -r candidate; do
+    dir=$(folder "$triplet" "$library" "$candidate")
+    [[ -d $dir ]] && { echo "$dir"; return 0; }
+  done < <(candidates "$package" "$installed_package" "${versions[*]}")
+  return 1
+}
+
+if [[ ${1:-} == --print ]]; then
+  triplet=${2:?usage: $0 --print <triplet>}
+  if ! openssl_prefix=$(built "$triplet" openssl openssl libssl-dev) ||
+    ! sqlite_prefix=$(built "$triplet" sqlite sqlite3 libsqlite3-dev); then
+    echo "the Windows libraries for $triplet are not built: run scripts/windows_libs.sh" >&2
+    exit 1
+  fi
+  echo "$openssl_prefix;$sqlite_prefix"
+  exit 0
+fi
+(($# == 0)) || { echo "usage: $0 [--print <triplet>]" >&2; exit 2; }
+
+for triplet in "${triplets[@]}"; do
+  if ! command -v "$triplet-gcc-posix" >/dev/null; then
+    echo "$triplet-gcc-posix is not installed (scripts/setup.sh installs it): no Windows libraries built"
+    exit 0
+  fi
+done
+
+mkdir -p "$cache"
+exec 9>"$cache/lock"
+flock 9
+require_sources_list
+sources=$cache/sources
+trap 'rm -rf "$sources"' EXIT
+
+# fetch <package> <version>: unpacks the Debian source into $sources and prints
+# its folder; fails when the mirror does not serve it.
+fetch() {
+  local package=$1 version=$2 upstream
+  upstream=${version#*:}
+  upstream=${upstream%-*}
+  local dir=$sources/$package-$upstream
+  if [[ ! -d $dir ]]; then
+    echo "fetching the Debian source of $package $version" >&2
+    mkdir -p "$sources"
+    (cd "$sources" && apt-get source -q "$package=$version") >"$sources/$package.log" 2>&1 || {
+      rm -rf "$dir"
+      return 1
+    }
+  fi
+  echo "$dir"
+}
+
+declare -A unserved
+# provide <library> <source package> <installed binary package>: builds the
+# best candidate that the mirror serves for every target that lacks it. The
+# installed package's own version is tried on every run; a fallback, once
+# built, is kept (not fetched anew each run while a newer one is not served).
+provide() {
+  local library=$1 package=$2 installed_package=$3 triplet candidate prefix source_dir start installed
+  installed=$(dpkg-query -W -f='${source:Version}' "$installed_package")
+  for triplet in "${triplets[@]}"; do
+    local done_here= fallback_built=
+    if [[ ! -d $(folder "$triplet" "$library" "$installed") ]] &&
+      built "$triplet" "$library" "$package" "$installed_package" >/dev/null; then
+      fallback_built=1
+    fi
+    while read -r candidate; do
+      prefix=$(folder "$triplet" "$library" "$candidate")
+      if [[ -d $prefix || ($candidate != "$installed" && -n $fallback_built) ]]; then
+        done_here=1
+        break
+      fi
+      [[ -n ${unserved[$package=$candidate]:-} ]] && continue
+      if ! source_dir=$(fetch "$package" "$candidate" </dev/null); then
+        echo "  not served: $(grep -m1 -E '^E:' "$sources/$package.log" || true)"
+        unserved[$package=$candidate]=1
+        continue
+      fi
+      echo "building $library $candidate for $triplet"
+      start=$SECONDS
+      rm -rf "$prefix.tmp" "$prefix.tmp.build"
+      "build_$library" "$triplet" "$source_dir" "$prefix.tmp" </dev/null
+      echo "$candidate" >"$prefix.tmp/version"
+      mv "$prefix.tmp" "$prefix"
+      rm -f "$prefix.tmp.log"
+      echo "  $prefix ($((SECONDS - start)) s)"
+      done_here=1
+      break
+    done < <(candidates "$package" "$installed_package")
+    if [[ -z $done_here ]]; then
+      echo "no source of $package for the ${installed_package}'s release line could be fetched" >&2
+      exit 1
+    fi
+  done
+}
+
+provide openssl openssl libssl-dev
+provide sqlite sqlite3 libsqlite3-dev
