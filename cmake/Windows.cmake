@@ -38,6 +38,9 @@ set(CORVANE_TESTS_LEFT_OUT
     #    with EINVAL):
     ShredderUnderFaults.AFolderIsRefusedAndLeftAlone
     ShredderUnderFaults.WildcardsNameNoOtherFile
+    #  - file names holding ':' and '?', which SQLite reads as URIs where URI names
+    #    are on and which Windows refuses as names of files:
+    PlainFileName.UriLikeNamesOpenTheFileOfThatNameWritable
     #  - giving up on a hung window after the hung threshold (SMTO_ABORTIFHUNG):
     #    Wine does not detect hung windows and waits for the whole time-out:
     WindowSystemTest.AbortIfHungGivesUpAfterTheHungThresholdDespiteALongerTimeOut)

@@ -25,6 +25,13 @@ cross_build() {
   jobs=$(nproc)
   ((jobs > 4)) && jobs=4
   mkdir -p "$work"
+  # A build folder that an earlier form of these checks configured (another
+  # source folder, or the compile-only project include) is started afresh.
+  local cache=$work/build/CMakeCache.txt
+  if [[ -f $cache ]] && { ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$source_dir" "$cache" ||
+    grep -q '^CMAKE_PROJECT_Corvane_INCLUDE' "$cache"; }; then
+    rm -rf "$work/build"
+  fi
   cmake -S "$source_dir" -B "$work/build" --toolchain "$source_dir/cmake/toolchains/$triplet.cmake" \
     -DCORVANE_HOST_TOOLS_DIR="$host_tools" -DCMAKE_FIND_ROOT_PATH="$libraries" "$@" \
     >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; exit 1; }
