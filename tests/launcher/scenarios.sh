@@ -21,7 +21,8 @@ fi
 
 scenarios=(start hand_over hand_over_while_loading unresponsive_instance stale_channel no_library
   missing_entry_point vm_refuses_arguments missing_database_class incomplete_crypto missing_transport_class
-  missing_main_class pending_exceptions instance_titles two_users squatted_folder splash simultaneous_starts)
+  missing_main_class pending_exceptions instance_titles two_users squatted_folder splash simultaneous_starts
+  close_while_natives_run)
 index=-1
 for i in "${!scenarios[@]}"; do
   [[ ${scenarios[$i]} == "$scenario" ]] && index=$i
@@ -469,6 +470,38 @@ case $scenario in
     wait_for_report "started"
     [[ $(count "start module=$app/Corvane thread=main#1") == 1 ]] || fail "more than one instance started"
     close_and_expect_zero "$running"
+    expect_no_jni_warnings
+    ;;
+
+  close_while_natives_run)
+    # The application leaves threads that keep calling natives (transport,
+    # container, digest, shred, database) and the instance is then closed: every
+    # start must end with 0, without a crash, a VM crash log or a half-written
+    # line, however its threads stand at that moment.
+    install "$app"
+    mkdir -m 777 "$work/busy"
+    for n in $(seq 1 20); do
+      report=$work/out/report$n
+      start "busy$n" "$uid" "$app" CORVANE_APP_REPORT="$report" CORVANE_APP_BUSY="$work/busy/$n" \
+        CORVANE_APP_VM_OPTIONS="$CORVANE_APP_VM_OPTIONS -XX:ErrorFile=$work/out/hs_err_pid%p.log"
+      wait_for_report "busy"
+      ready "busy$n"
+      probe "$uid" --title "CorvaneApp:#$uid" close >/dev/null || fail "close request to busy$n not answered"
+      status=$(wait_status "busy$n" 30)
+      # The VM writes its crash log where -XX:ErrorFile says, or else in /tmp.
+      pid=$(cat "$work/busy$n.pid")
+      [[ -f /tmp/hs_err_pid$pid.log ]] && mv "/tmp/hs_err_pid$pid.log" "$work/out/"
+      crash_logs=$(ls "$work"/out/hs_err_pid*.log 2>/dev/null)
+      [[ $status == 0 ]] || fail "start $n ended with $status while its threads were inside natives (expected 0)"
+      if [[ -n $crash_logs ]]; then
+        for log in $crash_logs; do sed -i 40q "$log"; done  # the head names the failing frame
+        fail "start $n left a VM crash log: $crash_logs"
+      fi
+      [[ ! -s $work/out/busy$n.err ]] || fail "start $n wrote to the error stream"
+      [[ $(tail -n1 "$work/out/busy$n.out") == "Start-up complete; a later start of the program hands over to this one." ]] ||
+        fail "start $n's output does not end with its last whole line"
+      grep -q "^busy failed" "$report" && fail "a busy thread failed before the close request"
+    done
     expect_no_jni_warnings
     ;;
 
