@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -27,15 +28,20 @@ namespace {
 constexpr uint32_t kMessageBytes = 64 * 1024;
 constexpr int kThreadsPerKind = 2;
 
-std::vector<unsigned char> filler(std::size_t size) {
-    std::vector<unsigned char> data(size);
-    for (std::size_t i = 0; i < size; ++i)
-        data[i] = static_cast<unsigned char>(i * 31 + 7);
+// The bytes every round works on; never destroyed, as std::exit runs the
+// destructors of static objects while the threads still read them.
+const std::vector<unsigned char>& messageData() {
+    static const auto& data = *[] {
+        auto* bytes = new std::vector<unsigned char>(kMessageBytes);
+        for (std::size_t i = 0; i < bytes->size(); ++i)
+            (*bytes)[i] = static_cast<unsigned char>(i * 31 + 7);
+        return bytes;
+    }();
     return data;
 }
 
 void transportRound() {
-    static const std::vector<unsigned char> data = filler(kMessageBytes);
+    const std::vector<unsigned char>& data = messageData();
     static const unsigned char extraBytes[] = "busy thread";
     const OSTKIT::ByteSpan extra{extraBytes, sizeof extraBytes};
     OSTKIT::PooledByteBuffer message;
@@ -45,7 +51,7 @@ void transportRound() {
 }
 
 void containerRound() {
-    static const std::vector<unsigned char> data = filler(kMessageBytes);
+    const std::vector<unsigned char>& data = messageData();
     static const unsigned char secret[] = "correct horse";
     const corvane::MasterKey key(secret, sizeof secret, nullptr, 0);
     OSTKIT::ByteBuffer container(kMessageBytes + 32);
@@ -69,8 +75,8 @@ void poolRound() {
 }
 
 // Starts each kind of work on its own threads, waits until every thread has
-// finished a first round, then ends the process the way the program does.
-[[noreturn]] void exitWhileThreadsWork() {
+// finished a first round, then ends the process with exitProcess.
+[[noreturn]] void exitWhileThreadsWork(void (*exitProcess)(int)) {
     const std::vector<std::function<void()>> kinds = {transportRound, containerRound, randomRound, poolRound};
     std::atomic<int> started{0};
     for (const auto& round : kinds) {
@@ -87,14 +93,27 @@ void poolRound() {
     while (started.load() < threads)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::fputs("every thread at work\n", stderr);
-    corvane::exitProgram(0);
+    exitProcess(0);
+    std::abort();
 }
 
 TEST(ProgramExitTest, EndsWithZeroWhileThreadsUseTheCryptoLayer) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // Several times, so that the exit meets the threads at different points of their work.
     for (int run = 0; run < 5; ++run)
-        EXPECT_EXIT(exitWhileThreadsWork(), ::testing::ExitedWithCode(0), "every thread at work")
+        EXPECT_EXIT(exitWhileThreadsWork(corvane::exitProgram), ::testing::ExitedWithCode(0),
+                    "every thread at work")
+            << "run " << run;
+}
+
+// The natives library in a plain Java VM ends with the VM's exit, which runs
+// the run time's exit processing (destructors of static objects, functions
+// registered with atexit) while threads may still be inside natives: what
+// they use must stay intact through it.
+TEST(ProgramExitTest, StateOutlivesTheRunTimesExitProcessingWhileThreadsUseIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int run = 0; run < 5; ++run)
+        EXPECT_EXIT(exitWhileThreadsWork(std::exit), ::testing::ExitedWithCode(0), "every thread at work")
             << "run " << run;
 }
 

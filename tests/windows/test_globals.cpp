@@ -7,8 +7,8 @@
 
 namespace OSTKIT {
 
-Mutex g_bufferPoolMutex;
-Mutex g_globalMutex;
+Mutex& g_bufferPoolMutex = *new Mutex;
+Mutex& g_globalMutex = *new Mutex;
 
 }  // namespace OSTKIT
 
