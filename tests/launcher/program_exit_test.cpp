@@ -98,7 +98,6 @@ void poolRound() {
 }
 
 TEST(ProgramExitTest, EndsWithZeroWhileThreadsUseTheCryptoLayer) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     // Several times, so that the exit meets the threads at different points of their work.
     for (int run = 0; run < 5; ++run)
         EXPECT_EXIT(exitWhileThreadsWork(corvane::exitProgram), ::testing::ExitedWithCode(0),
@@ -111,7 +110,6 @@ TEST(ProgramExitTest, EndsWithZeroWhileThreadsUseTheCryptoLayer) {
 // registered with atexit) while threads may still be inside natives: what
 // they use must stay intact through it.
 TEST(ProgramExitTest, StateOutlivesTheRunTimesExitProcessingWhileThreadsUseIt) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (int run = 0; run < 5; ++run)
         EXPECT_EXIT(exitWhileThreadsWork(std::exit), ::testing::ExitedWithCode(0), "every thread at work")
             << "run " << run;
