@@ -58,8 +58,12 @@ void initCiphersOnce() {
         return;
     g_ciphersRegistered.store(1, std::memory_order_relaxed);
     // What registering all ciphers amounts to in current OpenSSL: the legacy
-    // name table that EVP_get_cipherbyname consults.
-    OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_CIPHERS, nullptr);
+    // name table that EVP_get_cipherbyname consults. Made while the key
+    // certificate is built, this is the process's first initialisation of
+    // OpenSSL, which alone decides whether OpenSSL tears its state down at exit:
+    // it must not, as threads may still be inside natives then (a Java VM that
+    // loaded the natives library ends through exit).
+    OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_CIPHERS | OPENSSL_INIT_NO_ATEXIT, nullptr);
 }
 
 }  // namespace corvane

@@ -46,8 +46,9 @@ const CipherInfo* lookupCipher(int id);
 int cipherIvSize(int id);
 int cipherBlockSize(int id);
 
-// Registers OpenSSL's cipher names unless that has been done already. Meant for
-// the construction of the global objects, before other threads exist.
+// Registers OpenSSL's cipher names unless that has been done already, and keeps
+// OpenSSL from tearing its state down at exit. Meant for the construction of
+// the global objects, before other threads exist.
 void initCiphersOnce();
 
 // A global object whose construction registers the ciphers before the entry
@@ -57,6 +58,6 @@ class CipherRegistrar {
     CipherRegistrar() { initCiphersOnce(); }
 };
 
-extern CipherRegistrar g_cipherRegistrar;
+extern CipherRegistrar& g_cipherRegistrar;
 
 }  // namespace corvane

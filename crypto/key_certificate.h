@@ -143,6 +143,6 @@ class KeyCertificate {
 };
 
 // The system's one key certificate, read from the configured key set at start-up.
-extern KeyCertificate g_keyCertificate;
+extern KeyCertificate& g_keyCertificate;
 
 }  // namespace corvane

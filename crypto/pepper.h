@@ -22,8 +22,8 @@ class PepperInitializer {
     PepperInitializer() { preparePepper(); }
 };
 
-extern PepperInitializer g_firstPepperPreparation;
-extern PepperInitializer g_secondPepperPreparation;
-extern PepperInitializer g_thirdPepperPreparation;
+extern PepperInitializer& g_firstPepperPreparation;
+extern PepperInitializer& g_secondPepperPreparation;
+extern PepperInitializer& g_thirdPepperPreparation;
 
 }  // namespace corvane

@@ -8,7 +8,7 @@
 namespace corvane {
 
 // The random source behind seedAndFillRandom.
-extern OSTKIT::RandomSource g_random;
+extern OSTKIT::RandomSource& g_random;
 
 // Fills count bytes from source. When the pool refuses, the count bytes are
 // overwritten with zeros and OSTKIT::Exception (code -588, "Random bytes could

@@ -57,7 +57,7 @@ void prepareScramblerSeed(unsigned char* seed, uint32_t length);
 void unmaskScramblerSeed();
 
 // The process's scrambler, keyed from the embedded seeds during static initialisation.
-extern StringScrambler g_stringScrambler;
+extern StringScrambler& g_stringScrambler;
 
 // unscrambleInPlace on g_stringScrambler. Rewrites the caller's array without a
 // lock: call it from one thread at a time for any one array.

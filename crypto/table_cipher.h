@@ -90,8 +90,8 @@ class TableCipher {
 };
 
 // The process's key-table cipher: cipher 4 ("aes-256-cbc") over the container key table.
-extern TableCipher g_tableCipher;
+extern TableCipher& g_tableCipher;
 // The random source of the key-number draw.
-extern OSTKIT::RandomSource g_keyPickRandom;
+extern OSTKIT::RandomSource& g_keyPickRandom;
 
 }  // namespace corvane

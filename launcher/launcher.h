@@ -32,6 +32,12 @@ extern CreateJavaVmFunction g_createJavaVm;
 // The arguments are not read.
 int launcherMain(int argc, char** argv);
 
+// Ends the process with launcherMain's result once its loop is over. The VM's
+// threads may be inside natives at that moment, so the process ends without
+// the run time's exit processing, which would tear down under them what they
+// use (the process globals, libcrypto's tables).
+[[noreturn]] void exitProgram(int exitCode);
+
 // Registers the hidden window's class; returns its atom.
 uint16_t registerLauncherWindowClass();
 

@@ -36,14 +36,28 @@ void buildApplicationLibraryPath(char* path, std::size_t capacity) {
     std::strcpy(path + folderLength, applicationLibraryName);
 }
 
+// Tells the user, in one line, that this instance runs without a window that
+// later starts can find, so each of them runs on its own.
+void reportUnfindableInstance(const char* reason) {
+    std::fprintf(stderr,
+                 "Corvane: later starts will not find this instance and will each run on their own (%s)\n",
+                 reason);
+    std::fflush(stderr);
+}
+
 // Finding a running instance and creating this instance's window are one step
 // per user: the window system refuses a second live window with the same class
 // and title, so of several starts at the same moment exactly one creates its
 // window, and each of the others finds that window and hands over (the process
 // ends there). A window that disappears between a refusal and the next search
-// makes another round; when the window system refuses for another reason, the
-// start goes on without a findable window.
+// makes another round; when the window system cannot make windows findable or
+// refuses for another reason, the start goes on without a findable window.
 void findRunningInstanceOrCreateWindow(const char* title) {
+    char reason[1024];
+    if (!platform::windowsFindable(reason, sizeof reason)) {
+        reportUnfindableInstance(reason);
+        return;
+    }
     constexpr int kRounds = 10;
     for (int round = 0; round < kRounds; ++round) {
         if (platform::WindowHandle running = platform::findWindow(launcherWindowClass, title))
@@ -51,6 +65,7 @@ void findRunningInstanceOrCreateWindow(const char* title) {
         if (platform::createHiddenWindow(launcherWindowClass, title) != nullptr)
             return;
     }
+    reportUnfindableInstance("its window could not be created");
 }
 
 }  // namespace

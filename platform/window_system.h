@@ -10,6 +10,7 @@
 // reach: they are never found and cannot be sent to.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace platform {
@@ -36,6 +37,14 @@ using WindowProcedure = intptr_t (*)(WindowHandle window, unsigned message, uint
 // Any thread may call it.
 uint16_t registerWindowClass(const char* className, WindowProcedure procedure);
 
+// Whether windows that this process creates can be found by the later
+// processes of its user. When they cannot, writes why into reason (one line,
+// NUL-terminated, cut to capacity) and returns false; createHiddenWindow then
+// fails and findWindow finds no window of another process. On POSIX that takes
+// a private folder for the window channel (see window_system_posix.cpp);
+// Windows always can. Any thread may call it.
+bool windowsFindable(char* reason, std::size_t capacity);
+
 // Creates a window of a registered class that is never shown, owned by the
 // calling thread. Its procedure receives `create` before this returns (a
 // result of -1 there destroys the window again and gives null). From then on
@@ -44,8 +53,7 @@ uint16_t registerWindowClass(const char* className, WindowProcedure procedure);
 // another live window of this user already holds the same class and title: the
 // check and the creation are one step per user, so of several processes of
 // one user that create the same class and title at once, exactly one succeeds.
-// On POSIX also null when the user's channel folder is unusable (see
-// window_system_posix.cpp).
+// Also null when windowsFindable is false.
 WindowHandle createHiddenWindow(const char* className, const char* title);
 
 // Destroys a window owned by the calling thread: its procedure receives

@@ -29,6 +29,10 @@ bool Mutex::unlock() {
     return platform::releaseMutex(handle_);
 }
 
+bool Mutex::unlockNoThrow() noexcept {
+    return handle_ != nullptr && platform::releaseMutex(handle_);
+}
+
 bool Mutex::tryLock() {
     if (handle_ == nullptr)
         throw new NullPointerException();

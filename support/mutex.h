@@ -24,6 +24,9 @@ class Mutex {
     bool unlock();
     // Takes the mutex only when that needs no waiting.
     bool tryLock();
+    // unlock for destructors, which must not throw: false, changing nothing,
+    // also when the handle is null.
+    bool unlockNoThrow() noexcept;
 
   private:
     platform::MutexObject* handle_;
@@ -33,7 +36,7 @@ class Mutex {
 class MutexLock {
   public:
     explicit MutexLock(Mutex& mutex) : mutex_(mutex) { mutex_.lock(); }
-    ~MutexLock() { mutex_.unlock(); }
+    ~MutexLock() { mutex_.unlockNoThrow(); }
     MutexLock(const MutexLock&) = delete;
     MutexLock& operator=(const MutexLock&) = delete;
 
@@ -42,9 +45,9 @@ class MutexLock {
 };
 
 // Guards the byte-buffer pool and its byte counter.
-extern Mutex g_bufferPoolMutex;
-// Created at start-up and closed at exit; nothing locks it but the two helpers below.
-extern Mutex g_globalMutex;
+extern Mutex& g_bufferPoolMutex;
+// Created at start-up and never destroyed; nothing locks it but the two helpers below.
+extern Mutex& g_globalMutex;
 
 void lockGlobalMutex();
 bool unlockGlobalMutex();

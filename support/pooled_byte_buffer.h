@@ -9,7 +9,14 @@ namespace OSTKIT {
 class PooledByteBuffer {
   public:
     PooledByteBuffer() : buffer_(ByteBuffer::obtain()) {}
-    ~PooledByteBuffer() { buffer_->release(); }
+    ~PooledByteBuffer() {
+        try {
+            buffer_->release();
+        } catch (...) {
+            // The pool's lock refused (it cannot, short of a broken system): the
+            // buffer stays out of the pool rather than the destructor throwing.
+        }
+    }
     PooledByteBuffer(const PooledByteBuffer&) = delete;
     PooledByteBuffer& operator=(const PooledByteBuffer&) = delete;
 

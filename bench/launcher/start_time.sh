@@ -30,7 +30,7 @@ if ((uid == 0)); then
 fi
 trap 'rm -rf "$work" "/tmp/corvane-$uid"' EXIT
 unset DISPLAY CORVANE_APP_VM_OPTIONS CORVANE_APP_REPORT CORVANE_APP_HOLD CORVANE_APP_INIT_DELAY_MS \
-  CORVANE_APP_FAIL
+  CORVANE_APP_FAIL CORVANE_APP_BUSY XDG_RUNTIME_DIR
 
 # Milliseconds from just before the start to the time that the first line of
 # startApplication printed.

@@ -2,5 +2,5 @@
 #include "launcher/launcher.h"
 
 int main(int argc, char** argv) {
-    return corvane::launcherMain(argc, argv);
+    corvane::exitProgram(corvane::launcherMain(argc, argv));
 }

@@ -7,9 +7,12 @@
 // answers with its result. A sender that gave up has closed its end, so the
 // "taken" answer fails and the message is dropped instead of delivered late.
 //
-// Other users: the folder is mode 0700 and must be owned by the user, so
-// another user can neither connect nor plant a socket or folder there; both
-// sides also check the peer's credentials and ignore a stranger.
+// The folder is the user's runtime folder (XDG_RUNTIME_DIR) when it is
+// private, else /tmp/corvane-<uid> (window_channel.h). Other users: the folder
+// is mode 0700 and must be owned by the user, so another user can neither
+// connect nor plant a socket or folder there; both sides also check the peer's
+// credentials and ignore a stranger. Without a usable folder no window is
+// findable: creation fails, and windowsFindable says why.
 #include "platform/window_system.h"
 
 #include <fcntl.h>
@@ -22,6 +25,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -121,6 +125,9 @@ class PathLock {
 
 // Listens on path unless a live window holds it. Returns the descriptor or -1.
 int listenOnChannel(const std::string& path) {
+    struct sockaddr_un address;
+    if (path.size() >= sizeof address.sun_path)
+        return -1;
     PathLock lock(path);
     if (!lock.held())
         return -1;
@@ -134,7 +141,6 @@ int listenOnChannel(const std::string& path) {
     else if (errno != ENOENT)
         return -1;
 
-    struct sockaddr_un address;
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
@@ -268,6 +274,15 @@ uint16_t registerWindowClass(const char* className, WindowProcedure procedure) {
     return static_cast<uint16_t>(0xC000 + r.classes.size());
 }
 
+bool windowsFindable(char* reason, std::size_t capacity) {
+    const posix::ChannelFolder folder = posix::userChannelFolder();
+    if (!folder.path.empty())
+        return true;
+    if (capacity > 0)
+        std::snprintf(reason, capacity, "%s", folder.problem.c_str());
+    return false;
+}
+
 WindowHandle createHiddenWindow(const char* className, const char* title) {
     if (className == nullptr || title == nullptr)
         return nullptr;
@@ -280,7 +295,7 @@ WindowHandle createHiddenWindow(const char* className, const char* title) {
             return nullptr;
         procedure = it->second;
     }
-    const std::string folder = posix::userChannelFolder();
+    const std::string folder = posix::userChannelFolder().path;
     if (folder.empty())
         return nullptr;
     const std::string path = posix::channelPath(folder, className, title);
@@ -342,7 +357,7 @@ WindowHandle findWindow(const char* className, const char* title) {
             if (sameName(w, className, title))
                 return w;
     }
-    const std::string folder = posix::userChannelFolder();
+    const std::string folder = posix::userChannelFolder().path;
     if (folder.empty())
         return nullptr;
     const std::string path = posix::channelPath(folder, className, title);

@@ -131,6 +131,11 @@ uint16_t registerWindowClass(const char* className, WindowProcedure procedure) {
     return atom;
 }
 
+bool windowsFindable(char*, std::size_t) {
+    // FindWindowA reaches every window of the session; nothing to set up first.
+    return true;
+}
+
 WindowHandle createHiddenWindow(const char* className, const char* title) {
     if (className == nullptr || title == nullptr)
         return nullptr;

@@ -8,6 +8,7 @@
 #include "fake_jni.h"
 #include "launcher/instance_title.h"
 #include "launcher/launcher.h"
+#include "tests/common/private_runtime_folder.h"
 
 namespace {
 

@@ -21,7 +21,8 @@ fi
 
 scenarios=(start hand_over hand_over_while_loading unresponsive_instance stale_channel no_library
   missing_entry_point vm_refuses_arguments missing_database_class incomplete_crypto missing_transport_class
-  missing_main_class pending_exceptions instance_titles two_users squatted_folder splash simultaneous_starts)
+  missing_main_class pending_exceptions instance_titles two_users squatted_folder splash simultaneous_starts
+  close_while_natives_run squatted_folder_with_runtime_folder)
 index=-1
 for i in "${!scenarios[@]}"; do
   [[ ${scenarios[$i]} == "$scenario" ]] && index=$i
@@ -65,7 +66,8 @@ fail() {
 # Every start runs with JNI checking; its warnings go to the standard output.
 export CORVANE_APP_VM_OPTIONS="-Xcheck:jni -XX:-UsePerfData"
 export CORVANE_APP_REPORT=$report
-unset DISPLAY
+# No runtime folder unless a scenario makes one: the channel then lives in /tmp/corvane-<uid>.
+unset DISPLAY XDG_RUNTIME_DIR
 
 # Settings for one start whose VM logs every native method registered through
 # RegisterNatives to $natives_log; its start method then reports what it finds there.
@@ -399,15 +401,64 @@ case $scenario in
     ;;
 
   squatted_folder)
-    # Another user made this user's channel folder first: it is never used, so that
-    # user can neither receive nor fake this user's instance; the program still runs.
+    # Another user took this user's channel folder in /tmp first (a folder open to
+    # all, then a link), and there is no runtime folder: no folder is usable. Each
+    # start says so in one line, runs on its own and claims no hand-over; the
+    # squatted place is never used, so that user can neither receive nor fake
+    # this user's instance.
     install "$app"
+    mkdir -m 777 "$work/theirs" && chown "$other_uid:$other_uid" "$work/theirs" || fail "cannot make the other user's folder"
+    for squat in folder link; do
+      rm -rf "/tmp/corvane-$uid"
+      if [[ $squat == folder ]]; then
+        as "$other_uid" mkdir -m 777 "/tmp/corvane-$uid" || fail "cannot squat"
+        why="/tmp/corvane-$uid belongs to another user"
+      else
+        as "$other_uid" ln -s "$work/theirs" "/tmp/corvane-$uid" || fail "cannot plant a link"
+        why="/tmp/corvane-$uid is a symbolic link"
+      fi
+      line="Corvane: later starts will not find this instance and will each run on their own"
+      line+=" (no private folder for the window channel: XDG_RUNTIME_DIR is not set, and $why)"
+      report=$work/out/report-$squat
+      start "first-$squat" "$uid" "$app" CORVANE_APP_REPORT="$report"
+      wait_for_report "started"
+      start "second-$squat" "$uid" "$app" CORVANE_APP_REPORT="$report"
+      for ((i = 0; i < 600; i++)); do [[ $(count "started") == 2 ]] && break; sleep 0.1; done
+      [[ $(count "started") == 2 ]] || fail "the second start did not run on its own ($squat)"
+      for name in "first-$squat" "second-$squat"; do
+        [[ $(cat "$work/out/$name.err") == "$line" ]] || fail "$name did not say in one line why no later start finds it"
+        grep -qi "hands\? over" "$work/out/$name.out" && fail "$name claims that later starts hand over to it"
+        [[ $(wait_status "$name" 1) == none ]] || fail "$name ended"
+      done
+      probe "$uid" find >/dev/null && fail "an instance was found through the squatted $squat"
+      [[ -z $(ls -A "$work/theirs") ]] || fail "the program used the squatted $squat"
+      [[ $squat == folder && -n $(ls -A "/tmp/corvane-$uid") ]] && fail "the program used a folder owned by another user"
+      kill -9 "$(cat "$work/first-$squat.pid")" "$(cat "$work/second-$squat.pid")"
+      wait_status "first-$squat" >/dev/null
+      wait_status "second-$squat" >/dev/null
+    done
+    ;;
+
+  squatted_folder_with_runtime_folder)
+    # The same squat in /tmp is harmless when the user has a private runtime
+    # folder: the channel lives there, a later start finds the instance and
+    # hands over, and nothing is said on the error stream.
+    install "$app"
+    runtime=$work/run-$uid
+    mkdir -m 700 "$runtime" && chown "$uid:$uid" "$runtime" || fail "cannot make the runtime folder"
+    export XDG_RUNTIME_DIR=$runtime
     as "$other_uid" mkdir -m 777 "/tmp/corvane-$uid" || fail "cannot squat"
     start first "$uid" "$app"
+    ready first
     wait_for_report "started"
-    probe "$uid" find >/dev/null && fail "an instance was found in a folder owned by another user"
-    [[ -z $(ls -A "/tmp/corvane-$uid") ]] || fail "the program used a folder owned by another user"
-    [[ $(wait_status first 1) == none ]] || fail "the program ended"
+    status=$(run second "$uid" "$app")
+    [[ $status == 0 ]] || fail "second start ended with $status"
+    [[ ! -s $work/out/second.out && ! -s $work/out/second.err ]] || fail "the second start ran the application"
+    wait_for_report "activate 1 thread=main#1 startThread=main#1"
+    [[ -n $(find "$runtime/corvane" -maxdepth 1 -type s) ]] || fail "no channel in the runtime folder"
+    [[ -z $(ls -A "/tmp/corvane-$uid") ]] || fail "the program used the squatted folder"
+    close_and_expect_zero first
+    [[ ! -s $work/out/first.err ]] || fail "the instance wrote to the error stream"
     ;;
 
   simultaneous_starts)
@@ -469,6 +520,38 @@ case $scenario in
     wait_for_report "started"
     [[ $(count "start module=$app/Corvane thread=main#1") == 1 ]] || fail "more than one instance started"
     close_and_expect_zero "$running"
+    expect_no_jni_warnings
+    ;;
+
+  close_while_natives_run)
+    # The application leaves threads that keep calling natives (transport,
+    # container, digest, shred, database) and the instance is then closed: every
+    # start must end with 0, without a crash, a VM crash log or a half-written
+    # line, however its threads stand at that moment.
+    install "$app"
+    mkdir -m 777 "$work/busy"
+    for n in $(seq 1 20); do
+      report=$work/out/report$n
+      start "busy$n" "$uid" "$app" CORVANE_APP_REPORT="$report" CORVANE_APP_BUSY="$work/busy/$n" \
+        CORVANE_APP_VM_OPTIONS="$CORVANE_APP_VM_OPTIONS -XX:ErrorFile=$work/out/hs_err_pid%p.log"
+      wait_for_report "busy"
+      ready "busy$n"
+      probe "$uid" --title "CorvaneApp:#$uid" close >/dev/null || fail "close request to busy$n not answered"
+      status=$(wait_status "busy$n" 30)
+      # The VM writes its crash log where -XX:ErrorFile says, or else in /tmp.
+      pid=$(cat "$work/busy$n.pid")
+      [[ -f /tmp/hs_err_pid$pid.log ]] && mv "/tmp/hs_err_pid$pid.log" "$work/out/"
+      crash_logs=$(ls "$work"/out/hs_err_pid*.log 2>/dev/null)
+      [[ $status == 0 ]] || fail "start $n ended with $status while its threads were inside natives (expected 0)"
+      if [[ -n $crash_logs ]]; then
+        for log in $crash_logs; do sed -i 40q "$log"; done  # the head names the failing frame
+        fail "start $n left a VM crash log: $crash_logs"
+      fi
+      [[ ! -s $work/out/busy$n.err ]] || fail "start $n wrote to the error stream"
+      [[ $(tail -n1 "$work/out/busy$n.out") == "Start-up complete." ]] ||
+        fail "start $n's output does not end with its last whole line"
+      grep -q "^busy failed" "$report" && fail "a busy thread failed before the close request"
+    done
     expect_no_jni_warnings
     ;;
 

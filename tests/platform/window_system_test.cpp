@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/private_runtime_folder.h"
+
 namespace {
 
 using platform::SendOutcome;

@@ -71,6 +71,16 @@ TEST(Mutex, ANullHandleMakesEveryOperationThrow) {
     }
 }
 
+TEST(Mutex, UnlockNoThrowReportsWhatUnlockWouldThrowOrRefuse) {
+    Mutex none(nullptr);
+    EXPECT_FALSE(none.unlockNoThrow());
+    Mutex mutex;
+    EXPECT_FALSE(mutex.unlockNoThrow());
+    mutex.lock();
+    EXPECT_TRUE(mutex.unlockNoThrow());
+    EXPECT_TRUE(takenElsewhere(mutex));
+}
+
 TEST(Mutex, AnOwnerThatEndsHandsTheMutexOn) {
     Mutex mutex;
     std::thread([&] { mutex.lock(); }).join();

@@ -22,6 +22,7 @@ public final class ApplicationMain {
         String module = System.getProperty("qvr.module");
         TestControl.report("start module=" + module + " thread=" + startThread);
         new Demonstration(System.out).run(module);
+        TestControl.startBusyThreads();
         TestControl.holdStart();
         TestControl.failIfAsked("start");
         TestControl.report("started");

@@ -30,7 +30,7 @@ final class Demonstration {
         out.println("  started by " + module);
         databaseRoundTrip();
         new CryptoTour(out).run();
-        out.println("Start-up complete; a later start of the program hands over to this one.");
+        out.println("Start-up complete.");
         out.flush();
     }
 

@@ -20,6 +20,9 @@ import java.nio.file.StandardOpenOption;
  *   <li>CORVANE_APP_NATIVES_LOG: the VM's log of native registrations (written with the VM option
  *       "-Xlog:jni+resolve=debug:file=&lt;log&gt;"); the start method first reports which natives
  *       the program had registered by then ({@link NativeRegistrationCheck}).
+ *   <li>CORVANE_APP_BUSY: a folder; startApplication leaves threads behind that keep calling the
+ *       transport, container, digest, shred and database natives with their files in this folder
+ *       ({@link BusyNatives}), and reports "busy" once each has finished a first round.
  * </ul>
  */
 final class TestControl {
@@ -52,6 +55,14 @@ final class TestControl {
         } catch (IOException e) {
             report("registered unknown: cannot read " + log + ": " + e.getMessage());
         }
+    }
+
+    static void startBusyThreads() {
+        String folder = System.getenv("CORVANE_APP_BUSY");
+        if (folder == null || folder.isEmpty()) {
+            return;
+        }
+        BusyNatives.start(Path.of(folder));
     }
 
     static void holdStart() {
