@@ -20,12 +20,17 @@ function(corvane_library name)
 endfunction()
 
 # corvane_test_suite(<name> <dir> <libraries>...): one GoogleTest executable of the
-# *_test.cpp files in <dir>, registered with CTest test by test. A cross-built
+# *_test.cpp files in <dir> (and, outside Windows, in <dir>/posix: tests of what
+# only the POSIX side of the seam has), registered with CTest test by test. A cross-built
 # suite cannot be asked for its tests at build time: it is registered whole, run
 # through CMAKE_CROSSCOMPILING_EMULATOR (wine64 for Windows), without the tests
 # named in CORVANE_TESTS_LEFT_OUT (GoogleTest patterns).
 function(corvane_test_suite name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*_test.cpp)
+  if(NOT WIN32)
+    file(GLOB posix_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/posix/*_test.cpp)
+    list(APPEND sources ${posix_sources})
+  endif()
   if(NOT sources)
     return()
   endif()
