@@ -16,8 +16,13 @@ install(TARGETS Corvane RUNTIME DESTINATION ${CORVANE_INSTALL_DIR})
 install(TARGETS corvane_application_library corvanenatives LIBRARY DESTINATION ${CORVANE_INSTALL_DIR})
 install_jar(corvane_app DESTINATION ${CORVANE_INSTALL_DIR})
 
-if(IS_ABSOLUTE ${CMAKE_INSTALL_BINDIR} OR IS_ABSOLUTE ${CMAKE_INSTALL_LIBDIR})
-  set(program_link_target ${CMAKE_INSTALL_FULL_LIBDIR}/corvane/Corvane)
+# The link is relative when both folders lie under the prefix, so the tree can
+# move; otherwise it names the program's full path, with the prefix of the
+# install step (not of the configure step) where the library folder is relative.
+if(IS_ABSOLUTE ${CMAKE_INSTALL_LIBDIR})
+  set(program_link_target ${CMAKE_INSTALL_LIBDIR}/corvane/Corvane)
+elseif(IS_ABSOLUTE ${CMAKE_INSTALL_BINDIR})
+  set(program_link_target \${CMAKE_INSTALL_PREFIX}/${CORVANE_INSTALL_DIR}/Corvane)
 else()
   file(RELATIVE_PATH program_link_target /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${CORVANE_INSTALL_DIR}/Corvane)
 endif()

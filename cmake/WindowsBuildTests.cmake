@@ -1,6 +1,6 @@
 # The Windows builds, checked from a machine of another kind: this project
 # configured with the toolchain files of cmake/toolchains/ against the static
-# OpenSSL and SQLite of scripts/windows_libs.sh. Each builds on up to two cores
+# OpenSSL and SQLite of scripts/windows_libs.sh. Each builds on up to four cores
 # and skips (exit 77) when the cross tools are missing.
 #  - windows.program_i686: the product, Corvane.exe for 32-bit Windows, linked
 #    and checked without running it (this kernel runs no 32-bit program).
@@ -13,4 +13,4 @@ add_test(NAME windows.wine_x86_64
          COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/run_wine_tests.sh ${PROJECT_SOURCE_DIR}
                  ${CMAKE_BINARY_DIR}/test-work/windows-wine $<TARGET_FILE_DIR:scramble_names>)
 set_tests_properties(windows.program_i686 windows.wine_x86_64 PROPERTIES
-                     LABELS windows SKIP_RETURN_CODE 77 PROCESSORS 2 TIMEOUT 1800)
+                     LABELS windows SKIP_RETURN_CODE 77 PROCESSORS 4 TIMEOUT 1800)

@@ -4,11 +4,12 @@
 namespace platform {
 
 // Flushes the C standard streams, then ends the calling process at once with
-// exitCode. None of the process's exit processing runs: no function registered
-// with atexit and no destructor of a static object, in the program or in any
-// library it has loaded (libcrypto's own clean-up included). Other threads stop
-// where they are, so none of them can meet state that exit processing has torn
-// down. Any thread may call it.
+// exitCode, without the run time's exit processing: no function registered
+// with atexit and no destructor of a static object runs, in the program or in
+// a library it has loaded (libcrypto's own clean-up included). Other threads
+// stop where they are, so none of them can meet state that exit processing
+// has torn down (on Windows the loaded DLLs are still told of the detach, but
+// only once every other thread has ended). Any thread may call it.
 [[noreturn]] void exitProcessImmediately(int exitCode);
 
 }  // namespace platform

@@ -26,7 +26,8 @@ set -euo pipefail
 triplets=(i686-w64-mingw32 x86_64-w64-mingw32)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/corvane/windows-libs
 jobs=${JOBS:-$(nproc)}
-source_list=/etc/apt/sources.list.d/corvane-debian-src.sources
+# The deb-src entries this script adds (.sources or .list, after the machine's own form).
+source_list=/etc/apt/sources.list.d/corvane-debian-src
 
 # What the product needs of OpenSSL: libcrypto alone, static, without tests or
 # loadable provider modules (the product uses the default provider's ciphers
@@ -103,17 +104,27 @@ folder() {
   echo "$cache/$triplet/$library-${version//[:~+]/_}-$recipe"
 }
 
+# require_sources_list: makes apt-get source work, once, by adding deb-src
+# entries for the machine's own Debian entries: those of debian.sources
+# (deb822 form) or, on a machine set up with the one-line form, those of
+# sources.list.
+sources_list_ready=
 require_sources_list() {
-  [[ -f $source_list ]] && return
-  local debian=/etc/apt/sources.list.d/debian.sources
-  if [[ ! -f $debian ]]; then
-    echo "no $debian to take the Debian suites from" >&2
-    exit 1
-  fi
+  [[ -n $sources_list_ready ]] && return
+  sources_list_ready=1
+  [[ -f $source_list.sources || -f $source_list.list ]] && return
   local sudo_cmd=()
   [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-  sed 's/^Types: deb$/Types: deb-src/' "$debian" | "${sudo_cmd[@]}" tee "$source_list" >/dev/null
-  "${sudo_cmd[@]}" apt-get update
+  local debian=/etc/apt/sources.list.d/debian.sources one_line=/etc/apt/sources.list
+  if [[ -f $debian ]]; then
+    sed 's/^Types: deb$/Types: deb-src/' "$debian" | "${sudo_cmd[@]}" tee "$source_list.sources" >/dev/null
+  elif [[ -f $one_line ]] && grep -q '^deb ' "$one_line"; then
+    sed -n 's/^deb /deb-src /p' "$one_line" | "${sudo_cmd[@]}" tee "$source_list.list" >/dev/null
+  else
+    echo "neither $debian nor $one_line names the Debian suites to fetch sources from" >&2
+    return 1
+  fi
+  "${sudo_cmd[@]}" apt-get update >&2
 }
 
 # built <triplet> <library> <source package> <installed binary package>: the
@@ -152,7 +163,6 @@ done
 mkdir -p "$cache"
 exec 9>"$cache/lock"
 flock 9
-require_sources_list
 sources=$cache/sources
 trap 'rm -rf "$sources"' EXIT
 
@@ -164,6 +174,7 @@ fetch() {
   upstream=${upstream%-*}
   local dir=$sources/$package-$upstream
   if [[ ! -d $dir ]]; then
+    require_sources_list || return 1
     echo "fetching the Debian source of $package $version" >&2
     mkdir -p "$sources"
     (cd "$sources" && apt-get source -q "$package=$version") >"$sources/$package.log" 2>&1 || {
@@ -174,30 +185,29 @@ fetch() {
   echo "$dir"
 }
 
-declare -A unserved
-# provide <library> <source package> <installed binary package>: builds the
-# best candidate that the mirror serves for every target that lacks it. The
-# installed package's own version is tried on every run; a fallback, once
-# built, is kept (not fetched anew each run while a newer one is not served).
+# provide <library> <source package> <installed binary package>: builds, for
+# every target that lacks it, the best candidate that the mirror serves. A
+# target needs nothing (and no network) when the cache holds the installed
+# package's version, or a newer one of its line (built when the mirror no
+# longer served the installed one).
 provide() {
-  local library=$1 package=$2 installed_package=$3 triplet candidate prefix source_dir start installed
+  local library=$1 package=$2 installed_package=$3 triplet candidate prefix source_dir start installed have
   installed=$(dpkg-query -W -f='${source:Version}' "$installed_package")
   for triplet in "${triplets[@]}"; do
-    local done_here= fallback_built=
-    if [[ ! -d $(folder "$triplet" "$library" "$installed") ]] &&
-      built "$triplet" "$library" "$package" "$installed_package" >/dev/null; then
-      fallback_built=1
+    if have=$(built "$triplet" "$library" "$package" "$installed_package") &&
+      dpkg --compare-versions "$(<"$have/version")" ge "$installed"; then
+      continue
     fi
+    require_sources_list || exit 1
+    local done_here=
     while read -r candidate; do
       prefix=$(folder "$triplet" "$library" "$candidate")
-      if [[ -d $prefix || ($candidate != "$installed" && -n $fallback_built) ]]; then
+      if [[ -d $prefix ]]; then
         done_here=1
         break
       fi
-      [[ -n ${unserved[$package=$candidate]:-} ]] && continue
       if ! source_dir=$(fetch "$package" "$candidate" </dev/null); then
         echo "  not served: $(grep -m1 -E '^E:' "$sources/$package.log" || true)"
-        unserved[$package=$candidate]=1
         continue
       fi
       echo "building $library $candidate for $triplet"

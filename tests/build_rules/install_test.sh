@@ -15,9 +15,19 @@ build=$1
 work=$2
 probe=$3
 
-rm -rf "$work"
-mkdir -p "$work"
+# As root the program runs as another user id, which must reach the installed
+# tree and the probe whatever folder holds the build (a clone under /root, say):
+# the work folder is then a fresh one in /tmp, open to everyone for reading.
+if (($(id -u) == 0)); then
+  work=$(mktemp -d "${TMPDIR:-/tmp}/corvane-install.XXXXXX")
+  cp "$probe" "$work/corvane_window_probe"
+  probe=$work/corvane_window_probe
+else
+  rm -rf "$work"
+  mkdir -p "$work"
+fi
 chmod 755 "$work"
+trap 'rm -rf "$work"' EXIT
 fail() {
   echo "FAILED: $*" >&2
   for f in "$work"/out/*; do

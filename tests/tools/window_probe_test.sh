@@ -2,14 +2,16 @@
 # The window probe's command line: what it accepts, what it refuses (usage on
 # the error stream, exit 2) and what it says when no instance runs.
 #   window_probe_test.sh <corvane_window_probe>
-# Every case names a title of its own, which no instance holds, so the test
-# never reaches a running instance of the program.
+# Every case names a title of its own, which no instance holds, and runs with
+# a private runtime folder of its own, so the test never reaches a running
+# instance of the program nor leaves anything in the user's channel folder.
 set -uo pipefail
 
 probe=$1
 title="probe-test-$$-$RANDOM$RANDOM"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+export XDG_RUNTIME_DIR=$work
 failures=0
 
 # check <expected status> <expected stdout: exact text, "usage" or ""> <expected stderr: "usage" or ""> <args...>

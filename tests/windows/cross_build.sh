@@ -25,13 +25,16 @@ cross_build() {
   jobs=$(nproc)
   ((jobs > 4)) && jobs=4
   mkdir -p "$work"
-  # A build folder that an earlier form of these checks configured (another
-  # source folder, or the compile-only project include) is started afresh.
+  # A build folder configured for other libraries (the paths that CMake found
+  # stay in its cache), another source folder or an earlier form of these
+  # checks is started afresh.
   local cache=$work/build/CMakeCache.txt
-  if [[ -f $cache ]] && { ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$source_dir" "$cache" ||
+  if [[ -f $cache ]] && { [[ $(cat "$work/libraries" 2>/dev/null) != "$libraries" ]] ||
+    ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$source_dir" "$cache" ||
     grep -q '^CMAKE_PROJECT_Corvane_INCLUDE' "$cache"; }; then
     rm -rf "$work/build"
   fi
+  echo "$libraries" >"$work/libraries"
   cmake -S "$source_dir" -B "$work/build" --toolchain "$source_dir/cmake/toolchains/$triplet.cmake" \
     -DCORVANE_HOST_TOOLS_DIR="$host_tools" -DCMAKE_FIND_ROOT_PATH="$libraries" "$@" \
     >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; exit 1; }
