@@ -28,13 +28,8 @@ else
 fi
 chmod 755 "$work"
 trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAILED: $*" >&2
-  for f in "$work"/out/*; do
-    [[ -f $f ]] && { echo "--- $(basename "$f")"; cat "$f"; }
-  done
-  exit 1
-}
+source "$(dirname "$0")/../common/fail_with_outputs.sh"
+fail() { fail_with_outputs "$work/out" "$*"; }
 
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || {

@@ -55,13 +55,8 @@ cleanup() {
 trap cleanup EXIT
 rm -rf "/tmp/corvane-$uid" "/tmp/corvane-$other_uid"
 
-fail() {
-  echo "FAILED ($scenario): $*" >&2
-  for f in "$work"/out/*; do
-    [[ -f $f ]] && { echo "--- $(basename "$f")"; cat "$f"; }
-  done
-  exit 1
-}
+source "$(dirname "$0")/../common/fail_with_outputs.sh"
+fail() { fail_with_outputs "$work/out" "($scenario) $*"; }
 
 # Every start runs with JNI checking; its warnings go to the standard output.
 export CORVANE_APP_VM_OPTIONS="-Xcheck:jni -XX:-UsePerfData"
