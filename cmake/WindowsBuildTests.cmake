@@ -1,7 +1,7 @@
 # The Windows builds, checked from a machine of another kind: this project
 # configured with the toolchain files of cmake/toolchains/ against the static
 # OpenSSL and SQLite of scripts/windows_libs.sh. Each builds on up to four cores
-# and skips (exit 77) when the cross tools are missing.
+# and skips (exit 77) when the cross tools are missing or the libraries are not built.
 #  - windows.program_i686: the product, Corvane.exe for 32-bit Windows, linked
 #    and checked without running it (this kernel runs no 32-bit program).
 #  - windows.wine_x86_64: the test suites built for 64-bit Windows and run

@@ -3,8 +3,9 @@
 # application, a second start that hands over to it, then a close request.
 #
 # It installs only the packages the program needs (scripts/setup.sh demo) and
-# builds only the program, its stand-in application and the window probe, in
-# build-demo/ (JOBS sets the number of parallel jobs; default: one per CPU).
+# builds the program without tests and benchmarks in build-demo/
+# (scripts/build_program.sh; JOBS sets the number of parallel jobs, default one
+# per CPU), a folder that installs with `cmake --install build-demo`.
 # The instance runs with a runtime folder of its own (XDG_RUNTIME_DIR, made
 # here and removed afterwards), where no other instance of the program is
 # found; should the probe find one there all the same, the demo stops and
@@ -13,9 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh demo
 build=build-demo
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_BUILD_TESTS=OFF -DCORVANE_BUILD_BENCHMARKS=OFF
-cmake --build "$build" -j"${JOBS:-$(nproc)}" \
-  --target Corvane corvane_application_library corvane_application_jar corvane_window_probe
+scripts/build_program.sh "$build"
 
 bin=$build/bin
 probe=$bin/corvane_window_probe

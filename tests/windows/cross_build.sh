@@ -15,23 +15,24 @@ require_tools() {
 # cross_build <source dir> <work dir> <host tools dir> <triplet> [cmake option]...
 # Configures this project in <work dir>/build with the triplet's toolchain file,
 # the generators of the host tools folder and the Windows libraries of
-# scripts/windows_libs.sh, and builds it; the logs go into <work dir>. Exits 1
-# when the libraries are missing or the build fails.
+# scripts/windows_libs.sh, and builds it; the logs go into <work dir>. Exits 77
+# (skipped) when the libraries are not built, 1 when the build fails.
 cross_build() {
   local source_dir=$1 work=$2 host_tools=$3 triplet=$4
   shift 4
   local libraries jobs
-  libraries=$("$source_dir/scripts/windows_libs.sh" --print "$triplet") || exit 1
+  if ! libraries=$("$source_dir/scripts/windows_libs.sh" --print "$triplet" 2>/dev/null); then
+    echo "skipped: the Windows libraries for $triplet are not built (scripts/windows_libs.sh builds them)"
+    exit 77
+  fi
   jobs=$(nproc)
   ((jobs > 4)) && jobs=4
   mkdir -p "$work"
   # A build folder configured for other libraries (the paths that CMake found
-  # stay in its cache), another source folder or an earlier form of these
-  # checks is started afresh.
+  # stay in its cache) or another source folder is started afresh.
   local cache=$work/build/CMakeCache.txt
   if [[ -f $cache ]] && { [[ $(cat "$work/libraries" 2>/dev/null) != "$libraries" ]] ||
-    ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$source_dir" "$cache" ||
-    grep -q '^CMAKE_PROJECT_Corvane_INCLUDE' "$cache"; }; then
+    ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$source_dir" "$cache"; }; then
     rm -rf "$work/build"
   fi
   echo "$libraries" >"$work/libraries"
