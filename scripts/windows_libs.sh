@@ -29,12 +29,19 @@ jobs=${JOBS:-$(nproc)}
 # The deb-src entries this script adds (.sources or .list, after the machine's own form).
 source_list=/etc/apt/sources.list.d/corvane-debian-src
 
-# What the product needs of OpenSSL: libcrypto alone, static, without tests or
-# loadable provider modules (the product uses the default provider's ciphers
-# only). Only the generated headers and libcrypto are made: no libssl, no
-# programs, no manuals. Debian's patch "pic" is taken back out: it makes the
-# 32-bit assembler modules (DES among them) address through an ELF global
-# offset table, which a Windows object cannot represent.
+# What the product needs of OpenSSL: libcrypto alone, static, without tests
+# (the product uses the default provider's ciphers only). It loads no code and
+# reads no file of its own accord: no provider modules, engines or loading of
+# shared objects at all, and no configuration file unless the program asks for
+# one. Its built-in folders (configuration, engines, modules) lie in a folder
+# under C:/Program Files, which only administrators can write: OpenSSL's
+# default, /ssl and //lib, names a folder of the current drive, which any user
+# can create. Configure takes that prefix, which is no absolute path on this
+# machine, only for a cross build named by its compiler prefix. Only the
+# generated headers and libcrypto are made: no libssl, no programs, no manuals.
+# Debian's patch "pic" is taken back out: it makes the 32-bit assembler modules
+# (DES among them) address through an ELF global offset table, which a Windows
+# object cannot represent.
 build_openssl() {
   local triplet=$1 source_dir=$2 prefix=$3 target
   case $triplet in
@@ -49,9 +56,9 @@ build_openssl() {
   fi
   (
     cd "$build"
-    CC=$triplet-gcc-posix AR=$triplet-ar RANLIB=$triplet-ranlib RC=$triplet-windres \
-      perl "$source_dir/Configure" "$target" no-shared no-module no-tests \
-      --prefix=/ --libdir=lib
+    CC=gcc-posix perl "$source_dir/Configure" "$target" no-shared no-module no-engine no-dso \
+      no-autoload-config no-tests --cross-compile-prefix="$triplet-" \
+      "--prefix=C:/Program Files/Corvane/OpenSSL" --libdir=lib
     make -j"$jobs" build_generated
     make -j"$jobs" libcrypto.a
   ) >"$prefix.log" 2>&1 || { tail -n 40 "$prefix.log"; return 1; }
