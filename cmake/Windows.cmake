@@ -11,6 +11,11 @@ target_link_libraries(corvane_platform PUBLIC user32 gdi32 advapi32)
 # convention's "@<argument bytes>" to each.
 add_link_options(-Wl,--kill-at)
 
+# The program's first initialisation of OpenSSL asks it to read no configuration
+# file (crypto/cipher_table.cpp): Windows has no folder for one that only
+# administrators are sure to write, and a configuration file can load any DLL.
+target_compile_definitions(OpenSSL::Crypto INTERFACE CORVANE_OPENSSL_WITHOUT_CONFIG_FILE)
+
 # Tests of the shared suites that need what Windows does not give, left out of
 # the Windows runs (GoogleTest patterns; see corvane_test_suite). The Windows
 # side of each behaviour has its own tests in tests/windows/.

@@ -43,6 +43,16 @@ const CipherInfo& resolvedCipher(int id) {
     return *info;
 }
 
+// A libcrypto of the program's own (the Windows builds' static one) reads no
+// configuration file: no folder for one is sure to be writable by
+// administrators alone, and the product needs none. The system's libcrypto
+// reads its own, which only the administrator writes.
+#ifdef CORVANE_OPENSSL_WITHOUT_CONFIG_FILE
+constexpr uint64_t kConfigFileOption = OPENSSL_INIT_NO_LOAD_CONFIG;
+#else
+constexpr uint64_t kConfigFileOption = 0;
+#endif
+
 }  // namespace
 
 int cipherIvSize(int id) {
@@ -62,8 +72,9 @@ void initCiphersOnce() {
     // certificate is built, this is the process's first initialisation of
     // OpenSSL, which alone decides whether OpenSSL tears its state down at exit:
     // it must not, as threads may still be inside natives then (a Java VM that
-    // loaded the natives library ends through exit).
-    OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_CIPHERS | OPENSSL_INIT_NO_ATEXIT, nullptr);
+    // loaded the natives library ends through exit), and whether it reads a
+    // configuration file.
+    OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_CIPHERS | OPENSSL_INIT_NO_ATEXIT | kConfigFileOption, nullptr);
 }
 
 }  // namespace corvane

@@ -6,17 +6,23 @@
 #   ${XDG_CACHE_HOME:-$HOME/.cache}/corvane/windows-libs/<triplet>/openssl-<version>-<recipe>/
 #   ${XDG_CACHE_HOME:-$HOME/.cache}/corvane/windows-libs/<triplet>/sqlite-<version>-<recipe>/
 #
-# each with include/ and lib/. <recipe> is a hash of the function that built it
-# and of the cross compiler's version, so a changed recipe or compiler builds
-# anew and an unchanged one is reused: a machine builds each once.
+# each with include/ and lib/, and the file version, written last: a folder
+# counts as built only with it. <recipe> is a hash of the function that built
+# it and of the cross compiler's version, so a changed recipe or compiler
+# builds anew and an unchanged one is reused: a machine builds each once. A run
+# keeps, per target and library, only the folder that it chose (see --print):
+# those of other recipes and versions go.
 #
 #   scripts/windows_libs.sh                 builds what is missing, for every target
 #   scripts/windows_libs.sh --print <triplet>
 #       prints the two folders of <triplet>, separated by ';' (CMake's list
 #       form, for CMAKE_FIND_ROOT_PATH); exits 1 when they are not built yet
 #
-# Building fetches the sources with apt-get source, for which it adds a deb-src
-# entry beside the machine's Debian entry (needs root, like scripts/setup.sh).
+# Building fetches the sources with apt-get source. Unless apt serves them
+# already, it adds a deb-src entry beside the machine's Debian entry in apt's
+# folder of source lists and fetches its index (needs root, like
+# scripts/setup.sh); an entry whose index could not be fetched is taken back
+# out, and a later run adds it again.
 # The versions: the source of the installed libssl-dev and libsqlite3-dev when
 # the archive still has it, else the archive's newest of the same release line
 # (OpenSSL 3.0.x, SQLite 3.40.x). JOBS sets the build's parallel jobs (default:
@@ -26,15 +32,20 @@ set -euo pipefail
 triplets=(i686-w64-mingw32 x86_64-w64-mingw32)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/corvane/windows-libs
 jobs=${JOBS:-$(nproc)}
-# The deb-src entries this script adds (.sources or .list, after the machine's own form).
-source_list=/etc/apt/sources.list.d/corvane-debian-src
 
-# What the product needs of OpenSSL: libcrypto alone, static, without tests or
-# loadable provider modules (the product uses the default provider's ciphers
-# only). Only the generated headers and libcrypto are made: no libssl, no
-# programs, no manuals. Debian's patch "pic" is taken back out: it makes the
-# 32-bit assembler modules (DES among them) address through an ELF global
-# offset table, which a Windows object cannot represent.
+# What the product needs of OpenSSL: libcrypto alone, static, without tests
+# (the product uses the default provider's ciphers only). It loads no code and
+# reads no file of its own accord: no provider modules, engines or loading of
+# shared objects at all, and no configuration file unless the program asks for
+# one. Its built-in folders (configuration, engines, modules) lie in a folder
+# under C:/Program Files, which only administrators can write: OpenSSL's
+# default, /ssl and //lib, names a folder of the current drive, which any user
+# can create. Configure takes that prefix, which is no absolute path on this
+# machine, only for a cross build named by its compiler prefix. Only the
+# generated headers and libcrypto are made: no libssl, no programs, no manuals.
+# Debian's patch "pic" is taken back out: it makes the 32-bit assembler modules
+# (DES among them) address through an ELF global offset table, which a Windows
+# object cannot represent.
 build_openssl() {
   local triplet=$1 source_dir=$2 prefix=$3 target
   case $triplet in
@@ -49,9 +60,9 @@ build_openssl() {
   fi
   (
     cd "$build"
-    CC=$triplet-gcc-posix AR=$triplet-ar RANLIB=$triplet-ranlib RC=$triplet-windres \
-      perl "$source_dir/Configure" "$target" no-shared no-module no-tests \
-      --prefix=/ --libdir=lib
+    CC=gcc-posix perl "$source_dir/Configure" "$target" no-shared no-module no-engine no-dso \
+      no-autoload-config no-tests --cross-compile-prefix="$triplet-" \
+      "--prefix=C:/Program Files/Corvane/OpenSSL" --libdir=lib
     make -j"$jobs" build_generated
     make -j"$jobs" libcrypto.a
   ) >"$prefix.log" 2>&1 || { tail -n 40 "$prefix.log"; return 1; }
@@ -104,29 +115,6 @@ folder() {
   echo "$cache/$triplet/$library-${version//[:~+]/_}-$recipe"
 }
 
-# require_sources_list: makes apt-get source work, once, by adding deb-src
-# entries for the machine's own Debian entries: those of debian.sources
-# (deb822 form) or, on a machine set up with the one-line form, those of
-# sources.list.
-sources_list_ready=
-require_sources_list() {
-  [[ -n $sources_list_ready ]] && return
-  sources_list_ready=1
-  [[ -f $source_list.sources || -f $source_list.list ]] && return
-  local sudo_cmd=()
-  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-  local debian=/etc/apt/sources.list.d/debian.sources one_line=/etc/apt/sources.list
-  if [[ -f $debian ]]; then
-    sed 's/^Types: deb$/Types: deb-src/' "$debian" | "${sudo_cmd[@]}" tee "$source_list.sources" >/dev/null
-  elif [[ -f $one_line ]] && grep -q '^deb ' "$one_line"; then
-    sed -n 's/^deb /deb-src /p' "$one_line" | "${sudo_cmd[@]}" tee "$source_list.list" >/dev/null
-  else
-    echo "neither $debian nor $one_line names the Debian suites to fetch sources from" >&2
-    return 1
-  fi
-  "${sudo_cmd[@]}" apt-get update >&2
-}
-
 # built <triplet> <library> <source package> <installed binary package>: the
 # folder of the best candidate built with the current recipe, if any.
 built() {
@@ -136,7 +124,7 @@ built() {
   done
   while read -r candidate; do
     dir=$(folder "$triplet" "$library" "$candidate")
-    [[ -d $dir ]] && { echo "$dir"; return 0; }
+    [[ -f $dir/version ]] && { echo "$dir"; return 0; }
   done < <(candidates "$package" "$installed_package" "${versions[*]}")
   return 1
 }
@@ -163,8 +151,52 @@ done
 mkdir -p "$cache"
 exec 9>"$cache/lock"
 flock 9
+# What a run leaves while it works: the fetched sources and the folders of the
+# libraries it builds (<folder>.tmp*). Under the lock no other run is at work,
+# so any found now are those of a run that was killed before its exit trap
+# could run: half-fetched sources or a half-made amalgamation must not be
+# taken for finished ones.
 sources=$cache/sources
+rm -rf "$sources" "$cache"/*/*.tmp*
 trap 'rm -rf "$sources"' EXIT
+
+# require_sources <source package>: makes apt-get source serve the package's
+# sources, once. Unless apt serves them already, it adds deb-src entries for
+# the machine's own Debian entries: those of debian.sources (deb822 form) or,
+# on a machine set up with the one-line form, those of sources.list. An entry
+# counts only with its index: one whose update failed (the package lock held
+# by another apt run, the mirror away) would make apt-get source refuse every
+# version, so it is taken back out, and a later run adds it again.
+sources_ready=
+require_sources() {
+  local package=$1
+  [[ -n $sources_ready ]] && return 0
+  if [[ -n $(apt-cache showsrc "$package" 2>/dev/null | sed -n 's/^Version: //p') ]]; then
+    sources_ready=1
+    return 0
+  fi
+  local sudo_cmd=() source_parts one_line entry
+  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+  eval "$(apt-config shell source_parts Dir::Etc::sourceparts/d one_line Dir::Etc::sourcelist/f)"
+  local debian=${source_parts%/}/debian.sources
+  entry=${source_parts%/}/corvane-debian-src
+  if [[ -f $debian ]]; then
+    entry+=.sources
+    sed 's/^Types: deb$/Types: deb-src/' "$debian" | "${sudo_cmd[@]}" tee "$entry" >/dev/null
+  elif [[ -f $one_line ]] && grep -q '^deb ' "$one_line"; then
+    entry+=.list
+    sed -n 's/^deb /deb-src /p' "$one_line" | "${sudo_cmd[@]}" tee "$entry" >/dev/null
+  else
+    echo "neither $debian nor $one_line names the Debian suites to fetch sources from" >&2
+    return 1
+  fi
+  if ! "${sudo_cmd[@]}" apt-get update >&2; then
+    "${sudo_cmd[@]}" rm -f "$entry"
+    echo "apt-get update failed: $entry is taken back out until a run whose update succeeds" >&2
+    return 1
+  fi
+  sources_ready=1
+}
 
 # fetch <package> <version>: unpacks the Debian source into $sources and prints
 # its folder; fails when the mirror does not serve it.
@@ -174,7 +206,6 @@ fetch() {
   upstream=${upstream%-*}
   local dir=$sources/$package-$upstream
   if [[ ! -d $dir ]]; then
-    require_sources_list || return 1
     echo "fetching the Debian source of $package $version" >&2
     mkdir -p "$sources"
     (cd "$sources" && apt-get source -q "$package=$version") >"$sources/$package.log" 2>&1 || {
@@ -185,24 +216,36 @@ fetch() {
   echo "$dir"
 }
 
+# keep_only <triplet> <library> <folder>: removes the library's other folders
+# for the target, those of other recipes and versions.
+keep_only() {
+  local triplet=$1 library=$2 kept=$3 dir
+  for dir in "$cache/$triplet/$library"-*; do
+    [[ -e $dir && $dir != "$kept" ]] || continue
+    echo "removing $dir"
+    rm -rf "$dir"
+  done
+}
+
 # provide <library> <source package> <installed binary package>: builds, for
-# every target that lacks it, the best candidate that the mirror serves. A
-# target needs nothing (and no network) when the cache holds the installed
-# package's version, or a newer one of its line (built when the mirror no
-# longer served the installed one).
+# every target that lacks it, the best candidate that the mirror serves, and
+# keeps only that. A target needs nothing (and no network) when the cache holds
+# the installed package's version, or a newer one of its line (built when the
+# mirror no longer served the installed one).
 provide() {
   local library=$1 package=$2 installed_package=$3 triplet candidate prefix source_dir start installed have
   installed=$(dpkg-query -W -f='${source:Version}' "$installed_package")
   for triplet in "${triplets[@]}"; do
     if have=$(built "$triplet" "$library" "$package" "$installed_package") &&
       dpkg --compare-versions "$(<"$have/version")" ge "$installed"; then
+      keep_only "$triplet" "$library" "$have"
       continue
     fi
-    require_sources_list || exit 1
+    require_sources "$package" || exit 1
     local done_here=
     while read -r candidate; do
       prefix=$(folder "$triplet" "$library" "$candidate")
-      if [[ -d $prefix ]]; then
+      if [[ -f $prefix/version ]]; then
         done_here=1
         break
       fi
@@ -212,10 +255,12 @@ provide() {
       fi
       echo "building $library $candidate for $triplet"
       start=$SECONDS
-      rm -rf "$prefix.tmp" "$prefix.tmp.build"
+      rm -rf "$prefix" "$prefix.tmp" "$prefix.tmp.build"
       "build_$library" "$triplet" "$source_dir" "$prefix.tmp" </dev/null
+      # The version last, then the whole folder into place at once: a folder
+      # counts as built only when it is complete.
       echo "$candidate" >"$prefix.tmp/version"
-      mv "$prefix.tmp" "$prefix"
+      mv -T "$prefix.tmp" "$prefix"
       rm -f "$prefix.tmp.log"
       echo "  $prefix ($((SECONDS - start)) s)"
       done_here=1
@@ -225,6 +270,7 @@ provide() {
       echo "no source of $package for the ${installed_package}'s release line could be fetched" >&2
       exit 1
     fi
+    keep_only "$triplet" "$library" "$prefix"
   done
 }
 

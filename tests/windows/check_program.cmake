@@ -9,8 +9,11 @@
 # - it exports the shred native under its JNI name;
 # - its resources hold the icon, the splash bitmap 1001 (the drawn bitmap
 #   without its 14-byte file header) and the version block;
-# - it holds no stored name in plain text.
+# - it holds no stored name in plain text;
+# - its libcrypto's folders for configuration, engines and modules are absolute
+#   with a drive letter (openssl_folders.cmake).
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/openssl_folders.cmake)
 
 execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE listing RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -25,7 +28,7 @@ foreach(expected "file format pei-i386" "Magic[ \t]+010b[ \t]+\\(PE32\\)"
   endif()
 endforeach()
 
-set(system_dlls advapi32.dll bcrypt.dll crypt32.dll gdi32.dll kernel32.dll msvcrt.dll user32.dll ws2_32.dll)
+set(system_dlls advapi32.dll crypt32.dll gdi32.dll kernel32.dll msvcrt.dll user32.dll ws2_32.dll)
 string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${listing}")
 if(NOT imports)
   list(APPEND problems "no import table")
@@ -80,6 +83,9 @@ elseif(NOT size_2_1001 EQUAL bitmap_size)
   list(APPEND problems "bitmap 1001 has ${size_2_1001} bytes, the splash bitmap ${bitmap_size}")
 endif()
 
+openssl_folder_problems(${PROGRAM} folder_problems)
+list(APPEND problems ${folder_problems})
+
 execute_process(COMMAND ${SOURCE_DIR}/tests/natives/check_no_plain_names.sh ${PROGRAM} ${SOURCE_DIR}
                 OUTPUT_VARIABLE names_output ERROR_VARIABLE names_output RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -92,5 +98,6 @@ if(problems)
 endif()
 file(SIZE ${PROGRAM} program_size)
 message(STATUS "${PROGRAM} (${program_size} bytes): PE32 i386 GUI program importing [${imports}], "
-               "exporting the shred native, with icon, splash bitmap 1001 and version block")
+               "exporting the shred native, with icon, splash bitmap 1001 and version block, "
+               "its libcrypto's folders absolute with a drive letter")
 message(STATUS "${names_output}")

@@ -2,10 +2,12 @@
 # Builds this project for x86_64-w64-mingw32 (cmake/toolchains/, with the
 # static OpenSSL and SQLite of scripts/windows_libs.sh) and runs its test
 # suites under wine64, in a fresh Wine prefix, on an Xvfb display for the
-# window tests, then the hand-over between two processes of the program. A
-# 64-bit build, because this kernel runs no 32-bit x86 program, not even under
-# Wine. The tests that need what only the build host has are left out by the
-# build (CORVANE_TESTS_LEFT_OUT in cmake/Windows.cmake).
+# window tests, then a crypto suite with OpenSSL configuration files planted
+# where libcrypto must not read one (openssl_config_test.sh) and the hand-over
+# between two processes of the program. A 64-bit build, because this kernel
+# runs no 32-bit x86 program, not even under Wine. The tests that need what
+# only the build host has are left out by the build (CORVANE_TESTS_LEFT_OUT in
+# cmake/Windows.cmake).
 #
 #   run_wine_tests.sh <source dir> <work dir> <host tools dir>
 #
@@ -68,6 +70,10 @@ status=0
 # One suite at a time: the window tests of several suites share the display
 # and the launcher's window class.
 ctest --test-dir "$build" --output-on-failure || status=1
+# Suites that encrypt with every cipher, run with a configuration file that
+# would leave libcrypto no cipher.
+"$source_dir/tests/windows/openssl_config_test.sh" "$wine" "$build/crypto_tests.exe" \
+  'CipherTable.*:CipherWriterKnownAnswers.*' "$work/openssl-config" || status=1
 cd "$build/tests/windows"
 
 # The hand-over between two processes: a running instance (instance_helper
