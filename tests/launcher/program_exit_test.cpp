@@ -97,6 +97,37 @@ void poolRound() {
     std::abort();
 }
 
+// The run time's exit processing, armed in the child only: an exit handler and
+// the destructor of a static object, each of which reports itself and ends the
+// process with a code of its own in place of the 0 that the exit was given.
+constexpr int kExitHandlerRan = 91;
+constexpr int kStaticObjectDestroyed = 92;
+
+void reportExitHandler() {
+    std::fputs("an exit handler ran\n", stderr);
+    std::fflush(stderr);
+    std::_Exit(kExitHandlerRan);
+}
+
+struct DestroyedByExitProcessing {
+    ~DestroyedByExitProcessing() {
+        std::fputs("a static object was destroyed\n", stderr);
+        std::fflush(stderr);
+        std::_Exit(kStaticObjectDestroyed);
+    }
+};
+
+[[noreturn]] void exitWithExitProcessingArmed() {
+    std::atexit(reportExitHandler);
+    static DestroyedByExitProcessing destroyedAtExit;
+    std::fputs("exit processing armed\n", stderr);
+    corvane::exitProgram(0);
+}
+
+TEST(ProgramExitTest, RunsNoExitHandlerAndDestroysNoStaticObject) {
+    EXPECT_EXIT(exitWithExitProcessingArmed(), ::testing::ExitedWithCode(0), "exit processing armed");
+}
+
 TEST(ProgramExitTest, EndsWithZeroWhileThreadsUseTheCryptoLayer) {
     // Several times, so that the exit meets the threads at different points of their work.
     for (int run = 0; run < 5; ++run)

@@ -1,6 +1,13 @@
 // The program's end on Windows while other threads still take and release the
 // buffer pool's lock, as the VM's threads may when the message loop ends: the
 // process ends with the given code, and what the C streams held is written.
+//
+// No stream lock is held here, so the exit flushes both streams and ends
+// through ExitProcess, whose detach lets the run time write out the streams
+// again: under Wine, whose msvcrt does that, the text below appears even
+// without the exit's own flush, and this test cannot show that flush. The
+// cases of ProgramExitStreamsTest that hold a stream's lock end the process
+// without the detach, where only that flush writes the other stream.
 #include <gtest/gtest.h>
 
 #include <atomic>
