@@ -1,6 +1,6 @@
 // The POSIX channel behind hidden windows: each findable window listens on a
-// Unix-domain socket in a folder that only its user can reach, named after its
-// class and title. Internal to the POSIX window system.
+// Unix-domain socket in a folder that only its user can reach (channel_folder.h),
+// named after its class and title. Internal to the POSIX window system.
 #pragma once
 
 #include <sys/types.h>
@@ -9,25 +9,6 @@
 #include <string>
 
 namespace platform::posix {
-
-// Where the calling user's channels live; path is empty when no usable folder
-// exists, and problem then tells why, in one line for the user.
-struct ChannelFolder {
-    std::string path;
-    std::string problem;
-};
-
-// The channel folder: "corvane" in the user's runtime folder when that is a
-// private folder, else <fallbackBase>/corvane-<effective uid>; either is made
-// with mode 0700 when missing. A private folder is a real folder (not a link)
-// owned by the effective user with mode 0700, short enough for the socket
-// paths in it: only then can no other user see, plant or take our sockets (a
-// folder or link that another user put in the fallback's place is never used).
-// runtimeFolder may be null or empty (no runtime folder).
-ChannelFolder userChannelFolder(const char* runtimeFolder, const char* fallbackBase);
-
-// The same for this process: the runtime folder named by XDG_RUNTIME_DIR, and /tmp.
-ChannelFolder userChannelFolder();
 
 // The socket path for a class and title in the given folder. The name is a
 // hash of both (the socket name has a small length limit); the full class and

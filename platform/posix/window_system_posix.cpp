@@ -7,11 +7,13 @@
 // answers with its result. A sender that gave up has closed its end, so the
 // "taken" answer fails and the message is dropped instead of delivered late.
 //
-// The folder is the user's runtime folder (XDG_RUNTIME_DIR) when it is
-// private, else /tmp/corvane-<uid> (window_channel.h). Other users: the folder
-// is mode 0700 and must be owned by the user, so another user can neither
-// connect nor plant a socket or folder there; both sides also check the peer's
-// credentials and ignore a stranger. Without a usable folder no window is
+// The folder is "corvane" in the user's runtime folder (XDG_RUNTIME_DIR, or
+// /run/user/<uid> when that is unset) when it is private, else
+// /tmp/corvane-<uid> (channel_folder.h). Other users: the folder is mode 0700
+// and must be owned by the user, so another user can neither connect nor plant
+// a socket or folder there; both sides also check the peer's credentials and
+// ignore a stranger. Only creating a window makes the folder (or sets its mode
+// back); finding one makes nothing. Without a usable folder no window is
 // findable: creation fails, and windowsFindable says why.
 #include "platform/window_system.h"
 
@@ -20,6 +22,7 @@
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -34,6 +37,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/posix/channel_folder.h"
 #include "platform/posix/window_channel.h"
 
 using platform::posix::PeerCredentials;
@@ -106,6 +110,9 @@ class PathLock {
   public:
     explicit PathLock(const std::string& socketPath) {
         fd_ = open((socketPath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        // Whatever the umask of the start that made it, the user's later starts must open it again.
+        if (fd_ >= 0)
+            fchmod(fd_, 0600);
         if (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
             close(fd_);
             fd_ = -1;
@@ -147,8 +154,14 @@ int listenOnChannel(const std::string& path) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
-    if (bind(fd, reinterpret_cast<struct sockaddr*>(&address), sizeof address) != 0 ||
-        listen(fd, SOMAXCONN) != 0) {
+    if (bind(fd, reinterpret_cast<struct sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    // Connecting takes write permission on the socket, which a umask may have
+    // withheld from its owner; the private folder keeps everyone else out.
+    if (chmod(path.c_str(), 0600) != 0 || listen(fd, SOMAXCONN) != 0) {
+        unlink(path.c_str());
         close(fd);
         return -1;
     }
@@ -275,7 +288,7 @@ uint16_t registerWindowClass(const char* className, WindowProcedure procedure) {
 }
 
 bool windowsFindable(char* reason, std::size_t capacity) {
-    const posix::ChannelFolder folder = posix::userChannelFolder();
+    const posix::ChannelFolder folder = posix::userChannelFolder(posix::FolderUse::look);
     if (!folder.path.empty())
         return true;
     if (capacity > 0)
@@ -295,7 +308,7 @@ WindowHandle createHiddenWindow(const char* className, const char* title) {
             return nullptr;
         procedure = it->second;
     }
-    const std::string folder = posix::userChannelFolder().path;
+    const std::string folder = posix::userChannelFolder(posix::FolderUse::listen).path;
     if (folder.empty())
         return nullptr;
     const std::string path = posix::channelPath(folder, className, title);
@@ -357,7 +370,7 @@ WindowHandle findWindow(const char* className, const char* title) {
             if (sameName(w, className, title))
                 return w;
     }
-    const std::string folder = posix::userChannelFolder().path;
+    const std::string folder = posix::userChannelFolder(posix::FolderUse::look).path;
     if (folder.empty())
         return nullptr;
     const std::string path = posix::channelPath(folder, className, title);

@@ -22,7 +22,7 @@ fi
 scenarios=(start hand_over hand_over_while_loading unresponsive_instance stale_channel no_library
   missing_entry_point vm_refuses_arguments missing_database_class incomplete_crypto missing_transport_class
   missing_main_class pending_exceptions instance_titles two_users squatted_folder splash simultaneous_starts
-  close_while_natives_run squatted_folder_with_runtime_folder)
+  close_while_natives_run squatted_folder_with_runtime_folder runtime_folder_without_variable restrictive_umask)
 index=-1
 for i in "${!scenarios[@]}"; do
   [[ ${scenarios[$i]} == "$scenario" ]] && index=$i
@@ -36,7 +36,8 @@ fi
 while :; do
   uid=$((200000 + (RANDOM * 32768 + RANDOM) % 800000 * 2))
   other_uid=$((uid + 1))
-  [[ ! -e /tmp/corvane-$uid && ! -e /tmp/corvane-$other_uid ]] && break
+  [[ ! -e /tmp/corvane-$uid && ! -e /tmp/corvane-$other_uid && ! -e /run/user/$uid && ! -e /run/user/$other_uid ]] &&
+    break
 done
 
 work=$(mktemp -d /tmp/corvane-scenario.XXXXXX)
@@ -45,12 +46,14 @@ mkdir -m 777 "$work/out" "$work/vm"
 report=$work/out/report
 pids=()
 xvfb_pid=
+made_run_user=
 
 cleanup() {
   for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
-  rm -rf "$work" "/tmp/corvane-$uid" "/tmp/corvane-$other_uid"
+  rm -rf "$work" "/tmp/corvane-$uid" "/tmp/corvane-$other_uid" "/run/user/$uid" "/run/user/$other_uid"
+  [[ -n $made_run_user ]] && rmdir /run/user 2>/dev/null
 }
 trap cleanup EXIT
 rm -rf "/tmp/corvane-$uid" "/tmp/corvane-$other_uid"
@@ -61,7 +64,8 @@ fail() { fail_with_outputs "$work/out" "($scenario) $*"; }
 # Every start runs with JNI checking; its warnings go to the standard output.
 export CORVANE_APP_VM_OPTIONS="-Xcheck:jni -XX:-UsePerfData"
 export CORVANE_APP_REPORT=$report
-# No runtime folder unless a scenario makes one: the channel then lives in /tmp/corvane-<uid>.
+# No runtime folder (XDG_RUNTIME_DIR unset, no /run/user/<uid>) unless a scenario
+# makes one: the channel then lives in /tmp/corvane-<uid>.
 unset DISPLAY XDG_RUNTIME_DIR
 
 # Settings for one start whose VM logs every native method registered through
@@ -413,7 +417,8 @@ case $scenario in
         why="/tmp/corvane-$uid is a symbolic link"
       fi
       line="Corvane: later starts will not find this instance and will each run on their own"
-      line+=" (no private folder for the window channel: XDG_RUNTIME_DIR is not set, and $why)"
+      line+=" (no private folder for the window channel: XDG_RUNTIME_DIR is not set and /run/user/$uid"
+      line+=" cannot be read (No such file or directory), and $why)"
       report=$work/out/report-$squat
       start "first-$squat" "$uid" "$app" CORVANE_APP_REPORT="$report"
       wait_for_report "started"
@@ -454,6 +459,67 @@ case $scenario in
     [[ -z $(ls -A "/tmp/corvane-$uid") ]] || fail "the program used the squatted folder"
     close_and_expect_zero first
     [[ ! -s $work/out/first.err ]] || fail "the instance wrote to the error stream"
+    ;;
+
+  runtime_folder_without_variable)
+    # A start without XDG_RUNTIME_DIR (from su, ssh or a scheduled job) keeps its
+    # channel in the runtime folder the system made for the user, /run/user/<uid>,
+    # as a start in the desktop session does: a later start with the variable set
+    # finds it and hands over. The first start runs under umask 0277; the channel
+    # folder it makes is mode 700 all the same.
+    install "$app"
+    # A copy without the application library: a start from it that did not hand over would abort.
+    install "$work/copy" without-library
+    if [[ ! -d /run/user ]]; then
+      mkdir -m 755 /run/user && made_run_user=1 || fail "cannot make /run/user"
+    fi
+    runtime=/run/user/$uid
+    mkdir -m 700 "$runtime" && chown "$uid:$uid" "$runtime" || fail "cannot make the runtime folder"
+    # The report exists before, writable whatever the umask of the start.
+    : >"$report" && chmod 666 "$report"
+    umask_before=$(umask)
+    umask 0277
+    start first "$uid" "$app"
+    umask "$umask_before"
+    ready first
+    wait_for_report "started"
+    status=$(run second "$uid" "$work/copy" XDG_RUNTIME_DIR="$runtime/")
+    [[ $status == 0 ]] || fail "second start ended with $status (134: it did not find the first)"
+    [[ ! -s $work/out/second.out && ! -s $work/out/second.err ]] || fail "the second start ran the application"
+    wait_for_report "activate 1 thread=main#1 startThread=main#1"
+    [[ -n $(find "$runtime/corvane" -maxdepth 1 -type s) ]] || fail "no channel in the user's runtime folder"
+    [[ $(stat -c %a "$runtime/corvane") == 700 ]] || fail "the channel folder is not mode 700"
+    [[ ! -e /tmp/corvane-$uid ]] || fail "a start made /tmp/corvane-$uid"
+    close_and_expect_zero first
+    [[ ! -s $work/out/first.err ]] || fail "the instance wrote to the error stream"
+    ;;
+
+  restrictive_umask)
+    # The channel folder in /tmp is private whatever the umask of the start that
+    # makes it, and a folder of the user's that an earlier start left with another
+    # mode is set back: either way a later start finds the instance and hands over.
+    install "$app"
+    install "$work/copy" without-library
+    umask_before=$(umask)
+    for round in made_under_umask_0277 left_with_mode_500; do
+      report=$work/out/report-$round
+      : >"$report" && chmod 666 "$report"
+      if [[ $round == made_under_umask_0277 ]]; then
+        umask 0277
+      else
+        as "$uid" chmod 500 "/tmp/corvane-$uid" || fail "cannot change the folder's mode"
+      fi
+      start "first-$round" "$uid" "$app" CORVANE_APP_REPORT="$report"
+      umask "$umask_before"
+      ready "first-$round"
+      wait_for_report "started"
+      status=$(run "second-$round" "$uid" "$work/copy" CORVANE_APP_REPORT="$report")
+      [[ $status == 0 ]] || fail "second start ended with $status ($round; 134: it did not find the first)"
+      wait_for_report "activate 1 thread=main#1 startThread=main#1"
+      [[ $(stat -c %a "/tmp/corvane-$uid") == 700 ]] || fail "the channel folder is not mode 700 ($round)"
+      close_and_expect_zero "first-$round"
+      [[ ! -s $work/out/first-$round.err ]] || fail "the instance wrote to the error stream ($round)"
+    done
     ;;
 
   simultaneous_starts)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The window probe's command line: what it accepts, what it refuses (usage on
-# the error stream, exit 2) and what it says when no instance runs.
+# the error stream, exit 2) and what it says when no instance runs; looking
+# makes nothing in the runtime folder.
 #   window_probe_test.sh <corvane_window_probe>
 # Every case names a title of its own, which no instance holds, and runs with
 # a private runtime folder of its own, so the test never reaches a running
@@ -79,6 +80,13 @@ check 1 "no instance" "" --title "$title" send 4294967295 0
 status=$?
 if ((status != 1)) || ! grep -q "no instance served its loop in time" "$work/err"; then
   echo "FAILED: wait-ready 0 without an instance: status $status, stderr '$(cat "$work/err")'"
+  failures=$((failures + 1))
+fi
+
+# Looking for an instance makes nothing: the channel folder is made by the
+# first start of the program, which listens there.
+if [[ -e $work/corvane ]]; then
+  echo "FAILED: looking for an instance made $work/corvane"
   failures=$((failures + 1))
 fi
 
