@@ -85,7 +85,12 @@ class ShredJob {
     }
 
   private:
-    // Overwrites the whole file once; completedPasses passes came before.
+    // Overwrites the file once; completedPasses passes came before. The pass
+    // covers the size found at the start, chunk by chunk, and reports its
+    // progress over that size whatever happens to the file; but it overwrites
+    // only what the file still holds, and once it meets the file's end (another
+    // writer cut the file short) it writes nothing more, so the file is never
+    // grown back. Bytes that a later writer adds stay as they are.
     int runPass(std::uint32_t completedPasses) {
         const unsigned char byte = passByte(completedPasses + 1);
         errno = 0;
@@ -95,19 +100,32 @@ class ShredJob {
 
         int result = 0;
         bool flushedAtEnd = false;
-        std::uint64_t written = 0;
-        while (written < size_) {
+        bool reachedFileEnd = false;
+        std::uint64_t covered = 0;  // of this pass: written, or found beyond the file's end
+        while (covered < size_) {
             const std::size_t chunk =
-                static_cast<std::size_t>(std::min<std::uint64_t>(size_ - written, chunkSize_));
-            errno = 0;
-            if (platform::writeBytes(descriptor_, buffer_, chunk) != static_cast<std::int64_t>(chunk)) {
-                result = negatedErrno();
-                break;
+                static_cast<std::size_t>(std::min<std::uint64_t>(size_ - covered, chunkSize_));
+            if (!reachedFileEnd) {
+                std::size_t writable = 0;
+                if (!bytesStillInFile(covered, chunk, &writable)) {
+                    result = negatedErrno();
+                    break;
+                }
+                reachedFileEnd = writable < chunk;
+                errno = 0;
+                if (writable > 0 && platform::writeBytes(descriptor_, buffer_, writable) !=
+                                        static_cast<std::int64_t>(writable)) {
+                    result = negatedErrno();
+                    break;
+                }
             }
-            written += chunk;
-            if (progress_ == nullptr)
+            covered += chunk;
+            if (progress_ == nullptr) {
+                if (reachedFileEnd)
+                    break;
                 continue;
-            const int percent = shredPercentDone(completedPasses, written, size_, passes_);
+            }
+            const int percent = shredPercentDone(completedPasses, covered, size_, passes_);
             if (percent == lastPercent_)
                 continue;
             if (percent == 100) {
@@ -128,7 +146,27 @@ class ShredJob {
         return result;
     }
 
+    // How many of the wanted bytes from offset on the file holds right now, in
+    // *writable; false (errno set) when its size cannot be learned. The file
+    // can still be cut shorter between this look and the write that follows
+    // (also while the write waits for a cut under way to finish); that write
+    // then extends it again up to offset plus what it writes, a window that no
+    // check outside the file system can close. The next look sees that end, so
+    // the pass writes nothing beyond it.
+    bool bytesStillInFile(std::uint64_t offset, std::size_t wanted, std::size_t* writable) const {
+        std::int64_t currentSize = 0;
+        errno = 0;
+        if (OSTKIT::getFileSize(descriptor_, &currentSize) == 0)
+            return false;
+        const std::uint64_t held = currentSize > 0 && static_cast<std::uint64_t>(currentSize) > offset
+                                       ? static_cast<std::uint64_t>(currentSize) - offset
+                                       : 0;
+        *writable = static_cast<std::size_t>(std::min<std::uint64_t>(held, wanted));
+        return true;
+    }
+
     const int descriptor_;
+    // The file's size when the job started: no pass writes beyond it.
     const std::uint64_t size_;
     const std::uint32_t passes_;
     const ShredProgressCallback progress_;

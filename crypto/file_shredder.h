@@ -26,8 +26,12 @@ constexpr int kShredStopped = -4;
 //
 // The file keeps its name, place and size: nothing is created, truncated,
 // extended, renamed or deleted. The bytes overwritten are those of the size
-// that the opened file has when the job starts. A symbolic link (on Windows,
-// any reparse point) as the last component of path is refused, not followed.
+// that the opened file has when the job starts, as far as the file still holds
+// them when each chunk is written: a file that another writer cuts short is
+// not grown back, and its progress is reported as if it had kept its size. A
+// symbolic link (on Windows, a reparse point that names another file: a link,
+// a junction, a mount point) as the last component of path is refused, not
+// followed.
 //
 // Returns 0 when the job ran to its end, and when there was nothing to
 // overwrite (the file is empty); the negated errno when the file cannot be

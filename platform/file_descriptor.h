@@ -14,10 +14,12 @@ namespace platform {
 
 // Opens an existing file for reading and writing, in binary mode. Never
 // creates, truncates or extends the file, and uses the system's default
-// sharing. A symbolic link as the last component of path (on Windows, any
-// reparse point there) is refused, not followed. Returns the descriptor
-// (>= 0), or -1 with errno set (ENOENT for a missing file, EACCES for one that
-// may not be written, ELOOP for a link, ...).
+// sharing. A symbolic link as the last component of path (on Windows, a
+// reparse point there that names another file: a link, a junction, a mount
+// point) is refused, not followed; other reparse points are opened as an
+// ordinary open would. Returns the descriptor (>= 0), or -1 with errno set
+// (ENOENT for a missing file, EACCES for one that may not be written, ELOOP
+// for a link, ...).
 int openForOverwrite(const char* path);
 
 // Moves the file position to offset bytes from the start of the file. Returns

@@ -10,26 +10,19 @@
 #include <climits>
 #include <cstdio>
 
+#include "platform/win32/crt_errno.h"
+#include "platform/win32/reparse_tag.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {
 
 namespace {
 
-// The run-time library's number for the calling thread's last Windows error,
-// for the few errors that flushing and querying a file can meet.
-int errnoForLastError() {
-    switch (GetLastError()) {
-        case ERROR_ACCESS_DENIED:
-            return EACCES;
-        case ERROR_INVALID_HANDLE:
-            return EBADF;
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-            return ENOSPC;
-        default:
-            return EIO;
-    }
+// Sets errno to the run-time library's number for the calling thread's last
+// Windows error and returns -1.
+int failWithLastError() {
+    errno = crtErrnoForWindowsError(GetLastError());
+    return -1;
 }
 
 // The Windows handle behind a descriptor, or null (errno EBADF) for a
@@ -48,45 +41,18 @@ HANDLE handleOf(int descriptor) {
     return reinterpret_cast<HANDLE>(handle);
 }
 
-// The run-time library's number for a Windows error of opening a file, the
-// one its own _open sets for the errors that opening an existing file meets.
-int errnoForOpenError(DWORD error) {
-    switch (error) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-        case ERROR_INVALID_DRIVE:
-        case ERROR_BAD_NETPATH:
-        case ERROR_BAD_NET_NAME:
-        case ERROR_BAD_PATHNAME:
-        case ERROR_FILENAME_EXCED_RANGE:
-            return ENOENT;
-        case ERROR_TOO_MANY_OPEN_FILES:
-            return EMFILE;
-        case ERROR_ACCESS_DENIED:
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION:
-        case ERROR_WRITE_PROTECT:
-        case ERROR_NETWORK_ACCESS_DENIED:
-            return EACCES;
-        case ERROR_NOT_ENOUGH_MEMORY:
-        case ERROR_OUTOFMEMORY:
-            return ENOMEM;
-        default:
-            return EINVAL;
-    }
-}
-
 // A file handle closed when it goes out of scope, unless handed on.
 class OwnedHandle {
   public:
     explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
     ~OwnedHandle() {
-        if (handle_ != INVALID_HANDLE_VALUE)
+        if (valid())
             CloseHandle(handle_);
     }
     OwnedHandle(const OwnedHandle&) = delete;
     OwnedHandle& operator=(const OwnedHandle&) = delete;
 
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
     HANDLE get() const { return handle_; }
     HANDLE release() {
         const HANDLE handle = handle_;
@@ -98,32 +64,65 @@ class OwnedHandle {
     HANDLE handle_;
 };
 
+// Opens the existing file at path for reading and writing with the run-time
+// library's default sharing (others may read and write), as _open(path,
+// _O_RDWR | _O_BINARY) does, with extraFlags added.
+HANDLE openExisting(const char* path, DWORD extraFlags) {
+    return CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | extraFlags, nullptr);
+}
+
+bool isSameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow;
+}
+
+// A descriptor that owns handle from now on, or -1 (errno set; the handle
+// stays with the caller).
+int descriptorFor(OwnedHandle& handle) {
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle.get()), _O_RDWR | _O_BINARY);
+    if (descriptor >= 0)
+        handle.release();
+    return descriptor;
+}
+
 }  // namespace
 
 int openForOverwrite(const char* path) {
-    // What _open(path, _O_RDWR | _O_BINARY) does (read-write, existing file,
-    // default sharing: others may read and write), except that a reparse point
-    // is opened itself rather than its target, so that a link can be refused.
-    OwnedHandle file(CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                                 nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) {
-        errno = errnoForOpenError(GetLastError());
-        return -1;
-    }
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!GetFileInformationByHandle(file.get(), &information)) {
-        errno = errnoForOpenError(GetLastError());
-        return -1;
-    }
-    if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    // The last component is opened as itself, a reparse point included, so
+    // that one which names another file can be refused rather than followed.
+    OwnedHandle asItself(openExisting(path, FILE_FLAG_OPEN_REPARSE_POINT));
+    if (!asItself.valid())
+        return failWithLastError();
+    BY_HANDLE_FILE_INFORMATION itself{};
+    if (!GetFileInformationByHandle(asItself.get(), &itself))
+        return failWithLastError();
+    if ((itself.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        return descriptorFor(asItself);
+
+    FILE_ATTRIBUTE_TAG_INFO reparse{};
+    if (!GetFileInformationByHandleEx(asItself.get(), FileAttributeTagInfo, &reparse, sizeof reparse))
+        return failWithLastError();
+    if (reparseTagNamesAnotherFile(reparse.ReparseTag)) {
         errno = ELOOP;
         return -1;
     }
-    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_RDWR | _O_BINARY);
-    if (descriptor >= 0)
-        file.release();  // the descriptor owns it now
-    return descriptor;
+    // Any other reparse point holds the file's own data, which the system's
+    // filters (cloud synchronisation, deduplication, compression) present only
+    // to an ordinary open. That second open follows whatever the name leads
+    // to; it must be the very file opened above, or a link was put in its place
+    // meanwhile, which is refused like any link.
+    OwnedHandle ordinary(openExisting(path, 0));
+    if (!ordinary.valid())
+        return failWithLastError();
+    BY_HANDLE_FILE_INFORMATION opened{};
+    if (!GetFileInformationByHandle(ordinary.get(), &opened))
+        return failWithLastError();
+    if (!isSameFile(itself, opened)) {
+        errno = ELOOP;
+        return -1;
+    }
+    return descriptorFor(ordinary);
 }
 
 std::int64_t seekFromStart(int descriptor, std::int64_t offset) {
@@ -163,7 +162,7 @@ bool flushToDisk(int descriptor) {
     if (handle == nullptr)
         return false;
     if (!FlushFileBuffers(handle)) {
-        errno = errnoForLastError();
+        errno = crtErrnoForWindowsError(GetLastError());
         return false;
     }
     return true;
@@ -186,7 +185,7 @@ bool fileSizeOf(int descriptor, std::int64_t* size) {
     const DWORD low = GetFileSize(handle, &high);
     // INVALID_FILE_SIZE is also a valid low word; only the error tells.
     if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) {
-        errno = errnoForLastError();
+        errno = crtErrnoForWindowsError(GetLastError());
         return false;
     }
     *size = static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | low);
@@ -199,7 +198,7 @@ bool lastWriteTimeOf(int descriptor, FileTime* time) {
         return false;
     FILETIME written{};
     if (!GetFileTime(handle, nullptr, nullptr, &written)) {
-        errno = errnoForLastError();
+        errno = crtErrnoForWindowsError(GetLastError());
         return false;
     }
     *time = toFileTime(written);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "support/file_entry.h"
 #include "tests/support/temp_folder.h"
 
 namespace corvane {
@@ -252,38 +253,83 @@ TEST_F(FileShredder, NeverWritesPastTheOpenedFilesEnd) {
         EXPECT_EQ(TempFolder::contentOf(folder_ / (std::string("f") + letter)), std::string(1000, 'd'));
 }
 
+// Makes the file name in folder, holding content, among neighbours named
+// prefix and one of suffixes, each holding neighbourContent, that a directory
+// search for the file's name, read as a pattern, also matches. The first
+// neighbour is made before the file, the others after it, one by one until the
+// search describes a neighbour first: whatever order the file system lists the
+// folder in (that of making, its reverse, or one of its own), the search then
+// describes another entry than the file. Returns the neighbours made.
+std::vector<std::string> makeFileAmongNeighbours(const TempFolder& folder, const std::string& name,
+                                                 const std::string& content, const std::string& prefix,
+                                                 const std::vector<std::string>& suffixes,
+                                                 const std::string& neighbourContent) {
+    const std::string file = folder / name;
+    std::vector<std::string> neighbours;
+    for (const std::string& suffix : suffixes) {
+        if (!neighbours.empty()) {
+            if (!std::filesystem::exists(file))
+                folder.writeFile(name, content);
+            OSTKIT::FileEntry entry{};
+            if (OSTKIT::findFile(file.c_str(), &entry) != 0 && folder / entry.name != file)
+                break;
+        }
+        const std::string neighbour = folder / (prefix + suffix);
+        if (std::ofstream(neighbour, std::ios::binary) << neighbourContent)
+            neighbours.push_back(neighbour);
+    }
+    return neighbours;
+}
+
 // '*' and '?' are plain characters of a POSIX file name. The bytes to
-// overwrite are those of the opened file, not of a smaller entry that the name
-// matches as a pattern: a job that leaves bytes as they were must not succeed.
+// overwrite are those of the opened file, not of the smaller entry that a
+// directory search for the name, read as a pattern, describes first: the test
+// makes sure that the search describes another entry, so that a job taking its
+// size from there leaves bytes as they were (or, with an empty neighbour,
+// writes nothing and reports nothing) in every run.
 TEST_F(FileShredder, OverwritesTheWholeOpenedFileWhateverItsNameMatchesAsAPattern) {
+    // Suffixes of neighbours' names: for '*' any text, for '?' one byte.
+    std::vector<std::string> numbered;
+    for (int number = 0; number < 1000; ++number)
+        numbered.push_back(std::to_string(number));
+    std::vector<std::string> oneByte;
+    for (int byte = 1; byte < 256; ++byte) {
+        if (byte != '/')
+            oneByte.push_back(std::string(1, static_cast<char>(byte)));
+    }
     struct Case {
         const char* name;
-        const char* neighbourPrefix;  // neighbours that the name matches as a pattern
-        std::size_t neighbourSize;
+        const char* neighbourPrefix;
+        const std::vector<std::string>& neighbourSuffixes;
+        std::size_t neighbourSize;  // smaller than the file: a size from a neighbour shows
         std::size_t size;
     };
     const Case cases[] = {
-        {"notes*", "notes.", 0, 1048576},
-        {"secret?", "secret", 4, 100000},
+        {"notes*", "notes.", numbered, 0, 1048576},
+        {"secret?", "secret", oneByte, 4, 100000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = folder_ / c.name;
         if (!std::ofstream(file, std::ios::binary).is_open())
             GTEST_SKIP() << "'" << c.name << "' cannot stand in a file name here";
-        makeFile(c.name, c.size);
-        // Many neighbours, so that a directory search for the name is unlikely
-        // to list the file itself first.
-        std::vector<std::string> neighbours;
-        for (char letter = 'A'; letter <= 'P'; ++letter) {
-            neighbours.push_back(folder_.writeFile(std::string(c.neighbourPrefix) + letter,
-                                                   std::string(c.neighbourSize, 'n')));
-        }
+        std::filesystem::remove(file);
+        const std::vector<std::string> neighbours =
+            makeFileAmongNeighbours(folder_, c.name, std::string(c.size, kOriginal), c.neighbourPrefix,
+                                    c.neighbourSuffixes, std::string(c.neighbourSize, 'n'));
+        OSTKIT::FileEntry firstMatch{};
+        ASSERT_EQ(OSTKIT::findFile(file.c_str(), &firstMatch), 1);
+        ASSERT_NE(folder_ / firstMatch.name, file) << "the search lists the file before every neighbour";
+        ASSERT_EQ(firstMatch.size, static_cast<std::int64_t>(c.neighbourSize));
+
         Recorder recorder;
         EXPECT_EQ(shredFile(file.c_str(), 1, &Recorder::report, &recorder), 0);
-        EXPECT_EQ(TempFolder::contentOf(file), bytes(c.size, 0xF6));
-        ASSERT_FALSE(recorder.percents.empty());
-        EXPECT_EQ(recorder.percents.back(), 100);
+        const std::string content = TempFolder::contentOf(file);
+        EXPECT_EQ(content.size(), c.size);
+        EXPECT_EQ(content.find_first_not_of(static_cast<char>(0xF6)), std::string::npos)
+            << "bytes left as they were";
+        EXPECT_TRUE(!recorder.percents.empty() && recorder.percents.back() == 100)
+            << ::testing::PrintToString(recorder.percents);
         for (const std::string& neighbour : neighbours)
             EXPECT_EQ(TempFolder::contentOf(neighbour), std::string(c.neighbourSize, 'n'));
     }

@@ -4,12 +4,16 @@
 // at the start, and the result the shredder promises.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "crypto/file_shredder.h"
 #include "tests/support/temp_folder.h"
@@ -39,12 +43,15 @@ const bool g_probeDone = [] {
 struct InterferingWriter {
     int atReport = 0;
     std::function<void()> action;
+    std::function<void(int percent)> onEveryReport;  // after the action, when given
     int reports = 0;
 
-    static int report(void* user, int) {
+    static int report(void* user, int percent) {
         auto* self = static_cast<InterferingWriter*>(user);
         if (self->reports++ == self->atReport)
             self->action();
+        if (self->onEveryReport)
+            self->onEveryReport(percent);
         return 1;
     }
 };
@@ -58,14 +65,89 @@ class ShredderUnderFaults : public ::testing::Test {
     TempFolder folder_;
 };
 
-TEST_F(ShredderUnderFaults, FileTruncatedDuringAPassIsNeverWrittenPastItsFirstSize) {
-    const std::string file = makeFile("truncated.bin");
-    InterferingWriter other{0, [&] { std::filesystem::resize_file(file, 1000); }};
-    EXPECT_EQ(shredFile(file.c_str(), 3, &InterferingWriter::report, &other), 0);
-    EXPECT_LE(std::filesystem::file_size(file), kFileSize);
-    // The later passes overwrote everything that is there.
-    EXPECT_EQ(TempFolder::contentOf(file),
-              std::string(std::filesystem::file_size(file), static_cast<char>(0xFF)));
+// A file cut short while it is overwritten is never grown back: each pass
+// overwrites what the file still holds, and the job reports and ends as it
+// would have on the whole file.
+TEST_F(ShredderUnderFaults, FileCutShortDuringAPassKeepsItsNewSize) {
+    // 150,000 bytes over 3 passes, in chunks of 65,535, 65,535 and 18,930 bytes.
+    const std::vector<int> percentsOfTheWholeJob = {14, 29, 33, 47, 62, 66, 81, 95, 100};
+    // Cut at the first report, after the first chunk: within the second chunk,
+    // within the first, and to nothing.
+    for (std::size_t cutSize : {std::size_t{100000}, std::size_t{1000}, std::size_t{0}}) {
+        SCOPED_TRACE("cut to " + std::to_string(cutSize));
+        const std::string file = makeFile("truncated.bin");
+        std::vector<int> percents;
+        std::vector<std::uintmax_t> sizesAfterTheCut;
+        InterferingWriter other{0, [&] { std::filesystem::resize_file(file, cutSize); }};
+        other.onEveryReport = [&](int percent) {
+            percents.push_back(percent);
+            sizesAfterTheCut.push_back(std::filesystem::file_size(file));
+        };
+        EXPECT_EQ(shredFile(file.c_str(), 3, &InterferingWriter::report, &other), 0);
+        EXPECT_EQ(percents, percentsOfTheWholeJob);
+        EXPECT_EQ(sizesAfterTheCut, std::vector<std::uintmax_t>(percentsOfTheWholeJob.size(), cutSize));
+        // The later passes overwrote everything that is left.
+        const std::string content = TempFolder::contentOf(file);
+        EXPECT_EQ(content.size(), cutSize);
+        EXPECT_EQ(content.find_first_not_of(static_cast<char>(0xFF)), std::string::npos);
+    }
+}
+
+// One job of six passes without a progress callback over a file of
+// kLargeSize bytes, which another thread cuts to nothing as soon as it sees the
+// job's first write at the file's start.
+struct CutWithoutCallback {
+    static constexpr std::size_t kLargeSize = 8 * 1024 * 1024;  // eight of the unobserved chunks
+    int result = 0;
+    bool cutDuringJob = false;
+    std::string content;  // afterwards
+
+    explicit CutWithoutCallback(const std::string& file) {
+        std::atomic<bool> jobEnded{false};
+        std::atomic<bool> cut{false};
+        std::thread otherWriter([&] {
+            std::ifstream in(file, std::ios::binary);
+            while (!jobEnded) {
+                in.seekg(0);
+                const int first = in.peek();
+                if (first != std::char_traits<char>::eof() &&
+                    first != static_cast<unsigned char>(kOriginal)) {
+                    cut = !jobEnded;
+                    std::filesystem::resize_file(file, 0);
+                    return;
+                }
+                in.clear();
+            }
+        });
+        result = shredFile(file.c_str(), 6, nullptr, nullptr);
+        jobEnded = true;
+        otherWriter.join();
+        cutDuringJob = cut;
+        content = TempFolder::contentOf(file);
+    }
+};
+
+// The same without a progress callback, where nothing can pause the job between
+// two chunks. A cut can still fall between the shredder's look at the size and
+// its write, which then grows the file again up to that write's end: back to
+// its old size when that write is a pass's last. So the job is tried up to five
+// times, and the file must keep less than its old size at least once.
+TEST_F(ShredderUnderFaults, FileCutShortDuringAPassWithoutCallbackIsNotGrownBack) {
+    std::vector<std::size_t> sizesAfterwards;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const std::string file = makeFile("truncated.bin", CutWithoutCallback::kLargeSize);
+        const CutWithoutCallback job(file);
+        EXPECT_EQ(job.result, 0);
+        // The later passes overwrote whatever is left; the last one writes 0x00.
+        EXPECT_EQ(job.content.find_first_not_of('\0'), std::string::npos);
+        if (!job.cutDuringJob)
+            continue;  // the other thread came too late: this try shows nothing
+        sizesAfterwards.push_back(job.content.size());
+        if (job.content.size() < CutWithoutCallback::kLargeSize)
+            return;
+    }
+    ADD_FAILURE() << "the file was grown back to its old size in every try where it was cut during the job: "
+                  << ::testing::PrintToString(sizesAfterwards);
 }
 
 TEST_F(ShredderUnderFaults, BytesAppendedDuringAPassStayAsTheyAre) {
