@@ -18,7 +18,7 @@ namespace platform {
 //    The flush of a stream whose lock is free still waits for its own write,
 //    as the run time's exit would.
 //  - Windows: the run time cannot try a stream's lock, so each stream is
-//    flushed on a thread of its own, waited for at most half a second. When
+//    flushed on a thread of its own, waited for at most two seconds. When
 //    both flushes finished, the loaded DLLs are still told of the detach, but
 //    only once every other thread has ended (ExitProcess); otherwise the
 //    process ends without telling them (TerminateProcess), as the run time's

@@ -37,10 +37,10 @@ jobs=${JOBS:-$(nproc)}
 # (the product uses the default provider's ciphers only). It loads no code and
 # reads no file of its own accord: no provider modules, engines or loading of
 # shared objects at all, and no configuration file unless the program asks for
-# one. Its built-in folders (configuration, engines, modules) lie in a folder
-# under C:/Program Files, which only administrators can write: OpenSSL's
-# default, /ssl and //lib, names a folder of the current drive, which any user
-# can create. Configure takes that prefix, which is no absolute path on this
+# one. Its built-in folders (configuration, engines, modules) are absolute,
+# under C:/Program Files (which only administrators can write where C: is the
+# system's drive): OpenSSL's default, /ssl and //lib, names a folder of the
+# current drive, which any user can create, or of another machine. Configure takes that prefix, which is no absolute path on this
 # machine, only for a cross build named by its compiler prefix. Only the
 # generated headers and libcrypto are made: no libssl, no programs, no manuals.
 # Debian's patch "pic" is taken back out: it makes the 32-bit assembler modules

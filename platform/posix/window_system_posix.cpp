@@ -109,7 +109,9 @@ bool isDestroyed(const WindowObject* window) {
 class PathLock {
   public:
     explicit PathLock(const std::string& socketPath) {
-        fd_ = open((socketPath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        // Read-only, as flock needs no more: an earlier start under a restrictive
+        // umask may have left the file without write permission (mode 0400).
+        fd_ = open((socketPath + ".lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         // Whatever the umask of the start that made it, the user's later starts must open it again.
         if (fd_ >= 0)
             fchmod(fd_, 0600);

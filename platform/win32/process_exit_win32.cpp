@@ -12,7 +12,7 @@ namespace {
 // How long the exit waits for the flushes of the standard streams. Writing out
 // a stream's buffer takes far less; a flush still running by then waits for a
 // lock that another thread holds, or for a write that may never complete.
-constexpr DWORD kFlushWaitMs = 500;
+constexpr DWORD kFlushWaitMs = 2000;
 
 DWORD WINAPI flushStream(void* stream) {
     std::fflush(static_cast<std::FILE*>(stream));

@@ -9,7 +9,7 @@ work=$2
 probe=$3
 rm -rf "$work"
 mkdir -p "$work"
-if ! "$source_dir/scripts/build_program.sh" "$work/build" >"$work/build.log" 2>&1; then
+if ! JOBS=4 "$source_dir/scripts/build_program.sh" "$work/build" >"$work/build.log" 2>&1; then
   tail -n 60 "$work/build.log"
   echo "FAILED: scripts/build_program.sh did not build" >&2
   exit 1

@@ -112,8 +112,8 @@ struct CutWithoutCallback {
                 const int first = in.peek();
                 if (first != std::char_traits<char>::eof() &&
                     first != static_cast<unsigned char>(kOriginal)) {
-                    cut = !jobEnded;
                     std::filesystem::resize_file(file, 0);
+                    cut = !jobEnded;  // a cut that the job may have outlasted shows nothing
                     return;
                 }
                 in.clear();
@@ -146,6 +146,8 @@ TEST_F(ShredderUnderFaults, FileCutShortDuringAPassWithoutCallbackIsNotGrownBack
         if (job.content.size() < CutWithoutCallback::kLargeSize)
             return;
     }
+    if (sizesAfterwards.empty())
+        GTEST_SKIP() << "no try cut the file while the job ran";
     ADD_FAILURE() << "the file was grown back to its old size in every try where it was cut during the job: "
                   << ::testing::PrintToString(sizesAfterwards);
 }

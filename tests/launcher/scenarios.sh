@@ -497,7 +497,8 @@ case $scenario in
   restrictive_umask)
     # The channel folder in /tmp is private whatever the umask of the start that
     # makes it, and a folder of the user's that an earlier start left with another
-    # mode is set back: either way a later start finds the instance and hands over.
+    # mode is set back (its lock file, left read-only, still serves): either way a
+    # later start finds the instance and hands over.
     install "$app"
     install "$work/copy" without-library
     umask_before=$(umask)
@@ -507,6 +508,9 @@ case $scenario in
       if [[ $round == made_under_umask_0277 ]]; then
         umask 0277
       else
+        # As an earlier start under umask 0277 left them: the lock file without
+        # write permission, the folder without it too.
+        as "$uid" chmod 400 "/tmp/corvane-$uid"/*.lock || fail "cannot change the lock file's mode"
         as "$uid" chmod 500 "/tmp/corvane-$uid" || fail "cannot change the folder's mode"
       fi
       start "first-$round" "$uid" "$app" CORVANE_APP_REPORT="$report"
