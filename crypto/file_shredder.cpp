@@ -89,8 +89,9 @@ class ShredJob {
     // covers the size found at the start, chunk by chunk, and reports its
     // progress over that size whatever happens to the file; but it overwrites
     // only what the file still holds, and once it meets the file's end (another
-    // writer cut the file short) it writes nothing more, so the file is never
-    // grown back. Bytes that a later writer adds stay as they are.
+    // writer cut the file short) it writes nothing more, so the file is not
+    // grown back beyond what one write in a cut's window can add (see
+    // bytesStillInFile). Bytes that a later writer adds stay as they are.
     int runPass(std::uint32_t completedPasses) {
         const unsigned char byte = passByte(completedPasses + 1);
         errno = 0;

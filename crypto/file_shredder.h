@@ -24,11 +24,16 @@ constexpr int kShredStopped = -4;
 // once, rising over all passes; 0 is never reported, a value may be skipped,
 // and 100 comes exactly once, after the last pass has been flushed.
 //
-// The file keeps its name, place and size: nothing is created, truncated,
-// extended, renamed or deleted. The bytes overwritten are those of the size
-// that the opened file has when the job starts, as far as the file still holds
-// them when each chunk is written: a file that another writer cuts short is
-// not grown back, and its progress is reported as if it had kept its size. A
+// The file keeps its name and place: nothing is created, truncated, renamed or
+// deleted, and the job never makes the file larger than it was when the job
+// started. The bytes overwritten are those of that size, as far as the file
+// still holds them: before each chunk the job looks at the file's size and
+// writes only what is still there, and once it meets the end it writes nothing
+// more in that pass. The look and the write are not one step, so a cut by
+// another writer that falls between them lets that one write extend the file
+// again to the write's end (at most the starting size; the gap reads as zeros,
+// none of the old bytes come back); otherwise a file cut short is not grown back.
+// Progress is reported as if the file had kept its size. A
 // symbolic link (on Windows, a reparse point that names another file: a link,
 // a junction, a mount point) as the last component of path is refused, not
 // followed.

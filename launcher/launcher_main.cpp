@@ -51,7 +51,8 @@ void reportUnfindableInstance(const char* reason) {
 // window, and each of the others finds that window and hands over (the process
 // ends there). A window that disappears between a refusal and the next search
 // makes another round; when the window system cannot make windows findable or
-// refuses for another reason, the start goes on without a findable window.
+// refuses for another reason, the start goes on without a findable window, and
+// says why when the window system can tell.
 void findRunningInstanceOrCreateWindow(const char* title) {
     char reason[1024];
     if (!platform::windowsFindable(reason, sizeof reason)) {
@@ -65,7 +66,9 @@ void findRunningInstanceOrCreateWindow(const char* title) {
         if (platform::createHiddenWindow(launcherWindowClass, title) != nullptr)
             return;
     }
-    reportUnfindableInstance("its window could not be created");
+    if (!platform::windowCreationProblem(reason, sizeof reason))
+        std::snprintf(reason, sizeof reason, "its window could not be created");
+    reportUnfindableInstance(reason);
 }
 
 }  // namespace

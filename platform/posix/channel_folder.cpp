@@ -40,13 +40,6 @@ class Descriptor {
     int fd_;
 };
 
-std::string errorText(int error) {
-    char text[256];
-    if (platform::systemErrorText(error, text, sizeof text) == 0)
-        std::snprintf(text, sizeof text, "error %d", error);
-    return text;
-}
-
 bool tooLongForSockets(const std::string& folder) {
     return folder.size() + kChannelNameLength >= kSocketPathCapacity;
 }
@@ -121,46 +114,60 @@ Descriptor openRuntimeFolder(const std::string& path, std::string* problem) {
     return problem->empty() ? std::move(folder) : Descriptor();
 }
 
-// Why the program's own folder name in parent cannot hold the channels; empty
-// when it can. When listening, a missing folder is made, and a folder of ours
-// with another mode (made under a umask that took some of the owner's bits,
-// or changed since) is set back to 0700.
-std::string ownFolderProblem(int parent, const std::string& name, FolderUse use) {
+// The state of one of the program's own channel folders: why it cannot hold
+// the channels (empty when it can), and whether it is missing, which only
+// looking leaves it (a start that listens makes it).
+struct OwnFolder {
+    std::string problem;
+    bool missing = false;
+};
+
+// The program's own folder name in parent. When listening, a missing folder is
+// made, and a folder of ours with another mode (made under a umask that took
+// some of the owner's bits, or changed since) is set back to 0700.
+OwnFolder ownFolder(int parent, const std::string& name, FolderUse use) {
     if (use == FolderUse::listen && mkdirat(parent, name.c_str(), kPrivateMode) != 0 && errno != EEXIST)
-        return "cannot be made (" + errorText(errno) + ")";
+        return {"cannot be made (" + errorText(errno) + ")"};
     const Descriptor folder = openWithoutFollowing(parent, name.c_str());
     struct stat info;
     if (folder.get() < 0 || fstat(folder.get(), &info) != 0) {
         if (use == FolderUse::look && errno == ENOENT)
-            return std::string();  // the first start that listens makes it
-        return "cannot be read (" + errorText(errno) + ")";
+            return {std::string(), true};
+        return {"cannot be read (" + errorText(errno) + ")"};
     }
     if (std::string problem = ownershipProblem(info); !problem.empty())
-        return problem;
+        return {problem};
     if (use == FolderUse::look || modeProblem(info.st_mode).empty())
-        return std::string();
+        return {};
     // A path descriptor cannot change a mode, so the name is set and the
     // descriptor read again: the mode that counts is that of the folder checked.
     if (fchmodat(parent, name.c_str(), kPrivateMode, 0) != 0)
-        return modeProblem(info.st_mode) + ", and cannot be set to 700 (" + errorText(errno) + ")";
+        return {modeProblem(info.st_mode) + ", and cannot be set to 700 (" + errorText(errno) + ")"};
     if (fstat(folder.get(), &info) != 0)
-        return "cannot be read (" + errorText(errno) + ")";
-    return modeProblem(info.st_mode);
+        return {"cannot be read (" + errorText(errno) + ")"};
+    return {modeProblem(info.st_mode)};
 }
 
-// "corvane" in the user's runtime folder; empty, with the reason in *problem,
-// when there is no private runtime folder or the channel folder in it is unusable.
-std::string runtimeChannelFolder(const ChannelFolderPlaces& places, const std::string& userId, FolderUse use,
-                                 std::string* problem) {
+// One place for the channels: its path, why it cannot hold them (empty when
+// it can), and whether it is missing (only when looking).
+struct Candidate {
+    std::string path;
+    std::string problem;
+    bool missing = false;
+
+    bool usable() const { return problem.empty(); }
+};
+
+// "corvane" in the user's runtime folder. Its problem names the runtime folder
+// when there is no private one, else the channel folder.
+Candidate runtimeChannelFolder(const ChannelFolderPlaces& places, const std::string& userId, FolderUse use) {
     const bool variableSet = places.runtimeFolder != nullptr && places.runtimeFolder[0] != '\0';
     std::string runtime;
     std::string label;  // how the runtime folder is named to the user
     if (variableSet) {
         label = std::string("XDG_RUNTIME_DIR (") + places.runtimeFolder + ")";
-        if (places.runtimeFolder[0] != '/') {
-            *problem = label + " is not an absolute path";
-            return std::string();
-        }
+        if (places.runtimeFolder[0] != '/')
+            return {std::string(), label + " is not an absolute path"};
         runtime = plainFolderName(places.runtimeFolder);
     } else {
         runtime = plainFolderName(std::string(places.userRuntimeBase) + "/" + userId);
@@ -168,52 +175,68 @@ std::string runtimeChannelFolder(const ChannelFolderPlaces& places, const std::s
     }
     std::string reason;
     const Descriptor folder = openRuntimeFolder(runtime, &reason);
-    if (folder.get() < 0) {
-        *problem = label + " " + reason;
-        return std::string();
-    }
+    if (folder.get() < 0)
+        return {std::string(), label + " " + reason};
     const std::string channels = (runtime == "/" ? std::string() : runtime) + "/" + kRuntimeChannelName;
+    OwnFolder state;
     if (tooLongForSockets(channels))
-        reason = "is too long a path for the sockets in it";
+        state.problem = "is too long a path for the sockets in it";
     else
-        reason = ownFolderProblem(folder.get(), kRuntimeChannelName, use);
-    if (!reason.empty()) {
-        *problem = (variableSet ? "" : "XDG_RUNTIME_DIR is not set and ") + channels + " " + reason;
-        return std::string();
-    }
-    return channels;
+        state = ownFolder(folder.get(), kRuntimeChannelName, use);
+    if (!state.problem.empty())
+        state.problem =
+            (variableSet ? "" : "XDG_RUNTIME_DIR is not set and ") + channels + " " + state.problem;
+    return {channels, state.problem, state.missing};
 }
 
-// Why <fallbackBase>/<name> cannot hold the channels; empty when it can.
-std::string fallbackFolderProblem(const char* fallbackBase, const std::string& name, FolderUse use) {
-    if (tooLongForSockets(std::string(fallbackBase) + "/" + name))
-        return "is too long a path for the sockets in it";
+// <fallbackBase>/corvane-<uid>. Its problem does not name the folder.
+Candidate fallbackChannelFolder(const char* fallbackBase, const std::string& userId, FolderUse use) {
+    const std::string name = "corvane-" + userId;
+    const std::string path = std::string(fallbackBase) + "/" + name;
+    if (tooLongForSockets(path))
+        return {path, "is too long a path for the sockets in it"};
     const Descriptor base(open(fallbackBase, O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (base.get() < 0)
-        return "cannot be made (" + errorText(errno) + ")";
-    return ownFolderProblem(base.get(), name, use);
+        return {path, "cannot be made (" + errorText(errno) + ")"};
+    const OwnFolder state = ownFolder(base.get(), name, use);
+    return {path, state.problem, state.missing};
 }
 
 }  // namespace
 
 ChannelFolder userChannelFolder(const ChannelFolderPlaces& places, FolderUse use) {
     const std::string userId = std::to_string(static_cast<unsigned long>(geteuid()));
-    std::string runtimeProblem;
-    const std::string inRuntime = runtimeChannelFolder(places, userId, use, &runtimeProblem);
-    if (!inRuntime.empty())
-        return ChannelFolder{inRuntime, std::string()};
-    const std::string name = "corvane-" + userId;
-    const std::string fallbackProblem = fallbackFolderProblem(places.fallbackBase, name, use);
-    const std::string fallback = std::string(places.fallbackBase) + "/" + name;
-    if (fallbackProblem.empty())
-        return ChannelFolder{fallback, std::string()};
-    std::string problem = "no private folder for the window channel: " + runtimeProblem + ", and " +
-                          fallback + " " + fallbackProblem;
-    // One line, whatever the folder names hold.
-    for (char& c : problem)
+    const Candidate inRuntime = runtimeChannelFolder(places, userId, use);
+    if (inRuntime.usable() && !inRuntime.missing)
+        return ChannelFolder{inRuntime.path, std::string()};
+    const Candidate fallback = fallbackChannelFolder(places.fallbackBase, userId, use);
+    if (inRuntime.usable()) {
+        // Looking, and no start has made the runtime's channel folder: a start
+        // that listened and could not make it (its file system full or read-only)
+        // listens in the fallback, so a folder of ours there is where to look.
+        // Otherwise no window exists yet, and the first start makes the runtime's.
+        const bool fallbackExists = fallback.usable() && !fallback.missing;
+        return ChannelFolder{fallbackExists ? fallback.path : inRuntime.path, std::string()};
+    }
+    if (fallback.usable())
+        return ChannelFolder{fallback.path, std::string()};
+    return ChannelFolder{std::string(),
+                         oneLine("no private folder for the window channel: " + inRuntime.problem + ", and " +
+                                 fallback.path + " " + fallback.problem)};
+}
+
+std::string errorText(int error) {
+    char text[256];
+    if (platform::systemErrorText(error, text, sizeof text) == 0)
+        std::snprintf(text, sizeof text, "error %d", error);
+    return text;
+}
+
+std::string oneLine(std::string text) {
+    for (char& c : text)
         if (static_cast<unsigned char>(c) < 0x20)
             c = '?';
-    return ChannelFolder{std::string(), problem};
+    return text;
 }
 
 ChannelFolder userChannelFolder(FolderUse use) {

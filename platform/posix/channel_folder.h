@@ -35,11 +35,21 @@ struct ChannelFolderPlaces {
 // Either channel folder is the program's own: it must be a real folder of the
 // effective user, and a path short enough for the socket paths in it. When
 // listening, it is made when missing and set to mode 0700 whatever the umask or
-// its mode before. A folder of another user, a link or a file in its place is
-// never used.
+// its mode before; a folder that cannot be made is unusable. A folder of
+// another user, a link or a file in its place is never used.
+// Looking gives the folder a listening start would have chosen: when the
+// runtime folder is private but holds no "corvane" yet, a start may have failed
+// to make it there and listen in the fallback, so the fallback is given when it
+// holds a folder of the effective user, and "corvane" in the runtime folder
+// otherwise.
 ChannelFolder userChannelFolder(const ChannelFolderPlaces& places, FolderUse use);
 
 // The same for this process: XDG_RUNTIME_DIR, /run/user and /tmp.
 ChannelFolder userChannelFolder(FolderUse use);
+
+// For the one-line reasons: the system's text for an error number, and text
+// with every control character (a line break in a folder name) put as '?'.
+std::string errorText(int error);
+std::string oneLine(std::string text);
 
 }  // namespace platform::posix

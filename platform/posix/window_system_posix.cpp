@@ -14,7 +14,9 @@
 // a socket or folder there; both sides also check the peer's credentials and
 // ignore a stranger. Only creating a window makes the folder (or sets its mode
 // back); finding one makes nothing. Without a usable folder no window is
-// findable: creation fails, and windowsFindable says why.
+// findable: creation fails, and windowsFindable says why as far as looking can
+// tell; windowCreationProblem says why creation failed, also when a folder or
+// the socket in it could not be made.
 #include "platform/window_system.h"
 
 #include <fcntl.h>
@@ -112,10 +114,16 @@ class PathLock {
         // Read-only, as flock needs no more: an earlier start under a restrictive
         // umask may have left the file without write permission (mode 0400).
         fd_ = open((socketPath + ".lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd_ < 0) {
+            failure_ = "cannot be made";
+            error_ = errno;
+            return;
+        }
         // Whatever the umask of the start that made it, the user's later starts must open it again.
-        if (fd_ >= 0)
-            fchmod(fd_, 0600);
-        if (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
+        fchmod(fd_, 0600);
+        if (flock(fd_, LOCK_EX) != 0) {
+            failure_ = "cannot be locked";
+            error_ = errno;
             close(fd_);
             fd_ = -1;
         }
@@ -127,42 +135,76 @@ class PathLock {
     PathLock(const PathLock&) = delete;
     PathLock& operator=(const PathLock&) = delete;
     bool held() const { return fd_ >= 0; }
+    // Why the lock is not held: the step that failed, and its error.
+    const char* failure() const { return failure_; }
+    int error() const { return error_; }
 
   private:
     int fd_ = -1;
+    const char* failure_ = "";
+    int error_ = 0;
 };
 
-// Listens on path unless a live window holds it. Returns the descriptor or -1.
-int listenOnChannel(const std::string& path) {
+// Why the calling thread's last createHiddenWindow failed for want of a place to
+// listen; empty after a success or a refusal.
+std::string& lastCreationProblem() {
+    thread_local std::string problem;
+    return problem;
+}
+
+// Writes text into reason as one line, cut to capacity.
+void writeReason(const std::string& text, char* reason, std::size_t capacity) {
+    if (capacity > 0)
+        std::snprintf(reason, capacity, "%s", posix::oneLine(text).c_str());
+}
+
+// Why the channel at path could not be set up, in the words of windowsFindable's reasons.
+std::string channelProblem(const std::string& path, const char* what, int error) {
+    return "the window channel " + path + " " + what + " (" + posix::errorText(error) + ")";
+}
+
+// Listens on path unless a live window holds it. Returns the descriptor, or -1
+// with *problem empty when a live window holds it and saying why otherwise.
+int listenOnChannel(const std::string& path, std::string* problem) {
     struct sockaddr_un address;
-    if (path.size() >= sizeof address.sun_path)
+    if (path.size() >= sizeof address.sun_path) {
+        *problem = channelProblem(path, "cannot be made", ENAMETOOLONG);
         return -1;
+    }
     PathLock lock(path);
-    if (!lock.held())
+    if (!lock.held()) {
+        *problem = channelProblem(path + ".lock", lock.failure(), lock.error());
         return -1;
+    }
     const int existing = posix::connectChannel(path);
     if (existing >= 0) {
         close(existing);
         return -1;  // a live window already has this class and title
     }
-    if (errno == ECONNREFUSED)
+    if (errno == ECONNREFUSED) {
         unlink(path.c_str());  // left behind by a process that ended without destroying its window
-    else if (errno != ENOENT)
+    } else if (errno != ENOENT) {
+        *problem = channelProblem(path, "cannot be reached", errno);
         return -1;
+    }
 
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0)
+    if (fd < 0) {
+        *problem = channelProblem(path, "cannot be made", errno);
         return -1;
+    }
     if (bind(fd, reinterpret_cast<struct sockaddr*>(&address), sizeof address) != 0) {
+        *problem = channelProblem(path, "cannot be made", errno);
         close(fd);
         return -1;
     }
     // Connecting takes write permission on the socket, which a umask may have
     // withheld from its owner; the private folder keeps everyone else out.
     if (chmod(path.c_str(), 0600) != 0 || listen(fd, SOMAXCONN) != 0) {
+        *problem = channelProblem(path, "cannot be made", errno);
         unlink(path.c_str());
         close(fd);
         return -1;
@@ -293,12 +335,21 @@ bool windowsFindable(char* reason, std::size_t capacity) {
     const posix::ChannelFolder folder = posix::userChannelFolder(posix::FolderUse::look);
     if (!folder.path.empty())
         return true;
-    if (capacity > 0)
-        std::snprintf(reason, capacity, "%s", folder.problem.c_str());
+    writeReason(folder.problem, reason, capacity);
     return false;
 }
 
+bool windowCreationProblem(char* reason, std::size_t capacity) {
+    const std::string& problem = lastCreationProblem();
+    if (problem.empty())
+        return false;
+    writeReason(problem, reason, capacity);
+    return true;
+}
+
 WindowHandle createHiddenWindow(const char* className, const char* title) {
+    std::string& problem = lastCreationProblem();
+    problem.clear();
     if (className == nullptr || title == nullptr)
         return nullptr;
     WindowProcedure procedure = nullptr;
@@ -310,11 +361,13 @@ WindowHandle createHiddenWindow(const char* className, const char* title) {
             return nullptr;
         procedure = it->second;
     }
-    const std::string folder = posix::userChannelFolder(posix::FolderUse::listen).path;
-    if (folder.empty())
+    const posix::ChannelFolder folder = posix::userChannelFolder(posix::FolderUse::listen);
+    if (folder.path.empty()) {
+        problem = folder.problem;
         return nullptr;
-    const std::string path = posix::channelPath(folder, className, title);
-    const int listenFd = listenOnChannel(path);
+    }
+    const std::string path = posix::channelPath(folder.path, className, title);
+    const int listenFd = listenOnChannel(path, &problem);
     if (listenFd < 0)
         return nullptr;
 

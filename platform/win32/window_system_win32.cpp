@@ -136,6 +136,11 @@ bool windowsFindable(char*, std::size_t) {
     return true;
 }
 
+bool windowCreationProblem(char*, std::size_t) {
+    // Every window of the session is findable; a refused creation has no folder to name.
+    return false;
+}
+
 WindowHandle createHiddenWindow(const char* className, const char* title) {
     if (className == nullptr || title == nullptr)
         return nullptr;

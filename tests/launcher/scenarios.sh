@@ -22,7 +22,8 @@ fi
 scenarios=(start hand_over hand_over_while_loading unresponsive_instance stale_channel no_library
   missing_entry_point vm_refuses_arguments missing_database_class incomplete_crypto missing_transport_class
   missing_main_class pending_exceptions instance_titles two_users squatted_folder splash simultaneous_starts
-  close_while_natives_run squatted_folder_with_runtime_folder runtime_folder_without_variable restrictive_umask)
+  close_while_natives_run squatted_folder_with_runtime_folder runtime_folder_without_variable restrictive_umask
+  runtime_folder_without_room no_folder_can_be_made)
 index=-1
 for i in "${!scenarios[@]}"; do
   [[ ${scenarios[$i]} == "$scenario" ]] && index=$i
@@ -31,6 +32,15 @@ if ((index < 0)); then
   echo "unknown scenario $scenario" >&2
   exit 2
 fi
+# Scenarios that mount file systems run in a mount namespace of their own, so
+# that their mounts vanish with them however they end.
+case $scenario in
+  runtime_folder_without_room | no_folder_can_be_made)
+    if [[ -z ${CORVANE_SCENARIO_NAMESPACE:-} ]]; then
+      CORVANE_SCENARIO_NAMESPACE=1 exec unshare --mount --propagation private bash "$0" "$scenario"
+    fi
+    ;;
+esac
 # Two user ids without a passwd entry (the instance title falls back to "#<uid>"),
 # drawn at random so that concurrent runs of the same scenario never meet.
 while :; do
@@ -618,6 +628,57 @@ case $scenario in
       grep -q "^busy failed" "$report" && fail "a busy thread failed before the close request"
     done
     expect_no_jni_warnings
+    ;;
+
+  runtime_folder_without_room)
+    # The user's runtime folder is private but cannot take a new entry (its file
+    # system out of inodes, then read-only): the first start listens in
+    # /tmp/corvane-<uid> instead, and a later start and the probe, looking, find
+    # it there; the later start hands over.
+    install "$app"
+    # A copy without the application library: a start from it that did not hand over would abort.
+    install "$work/copy" without-library
+    for kind in full read-only; do
+      runtime=$work/run-$kind
+      options=mode=0700,uid=$uid,gid=$uid
+      [[ $kind == full ]] && options+=,nr_inodes=1 || options+=,ro
+      mkdir "$runtime" && mount -t tmpfs -o "$options" tmpfs "$runtime" || fail "cannot mount the $kind runtime folder"
+      export XDG_RUNTIME_DIR=$runtime
+      rm -rf "/tmp/corvane-$uid"
+      report=$work/out/report-$kind
+      start "first-$kind" "$uid" "$app" CORVANE_APP_REPORT="$report"
+      ready "first-$kind"
+      wait_for_report "started"
+      status=$(run "second-$kind" "$uid" "$work/copy")
+      [[ $status == 0 ]] || fail "second start ended with $status (134: it did not find the first; $kind)"
+      [[ ! -s $work/out/second-$kind.out && ! -s $work/out/second-$kind.err ]] ||
+        fail "the second start ran the application ($kind)"
+      wait_for_report "activate 1 thread=main#1 startThread=main#1"
+      [[ -n $(find "/tmp/corvane-$uid" -maxdepth 1 -type s) ]] || fail "no channel in /tmp/corvane-$uid ($kind)"
+      [[ -z $(ls -A "$runtime") ]] || fail "something was made in the $kind runtime folder"
+      [[ ! -s $work/out/first-$kind.err ]] || fail "the instance wrote to the error stream ($kind)"
+      close_and_expect_zero "first-$kind"
+    done
+    ;;
+
+  no_folder_can_be_made)
+    # No runtime folder and a read-only /tmp: no folder for the channel can be
+    # made. The start says so in one line, naming each folder and why, and runs
+    # without a findable window.
+    install "$app"
+    # The scenario's own folder stays writable: bound onto itself before /tmp,
+    # bound with its submounts, turns read-only.
+    mount --bind "$work" "$work" && mount --rbind /tmp /tmp && mount -o remount,bind,ro /tmp ||
+      fail "cannot make /tmp read-only"
+    line="Corvane: later starts will not find this instance and will each run on their own"
+    line+=" (no private folder for the window channel: XDG_RUNTIME_DIR is not set and /run/user/$uid"
+    line+=" cannot be read (No such file or directory), and /tmp/corvane-$uid cannot be made (Read-only file system))"
+    start first "$uid" "$app"
+    wait_for_report "started"
+    [[ $(cat "$work/out/first.err") == "$line" ]] || fail "the start did not name each folder and why it could not be made"
+    probe "$uid" find >/dev/null && fail "an instance was found"
+    kill -9 "$(cat "$work/first.pid")"
+    wait_status first >/dev/null
     ;;
 
   splash)

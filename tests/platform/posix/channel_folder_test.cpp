@@ -8,8 +8,15 @@
 #include "platform/posix/channel_folder.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -55,6 +62,38 @@ std::string makeFolder(const std::string& path, unsigned mode) {
 void giveToAnotherUser(const std::string& path) {
     const std::string command = "chown -h 4242:4242 '" + path + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// Runs body in a child process with a mount namespace of its own, so that the
+// file systems it mounts (full or read-only ones, which only root can make)
+// vanish with it. The child's failures are the test's. Root only.
+void inPrivateMountNamespace(const std::function<void()>& body) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0) << std::strerror(errno);
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            ADD_FAILURE() << "no mount namespace of its own: " << std::strerror(errno);
+            _exit(1);
+        }
+        body();
+        std::fflush(stdout);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the child's checks failed (status " << status << ")";
+}
+
+// Mounts a tmpfs of the effective user at path with options, e.g. "nr_inodes=1"
+// (full: no inode left beyond its root); read-only when readOnly.
+void mountTmpfs(const std::string& path, const std::string& options, bool readOnly = false) {
+    const std::string all =
+        options + ",uid=" + std::to_string(geteuid()) + ",gid=" + std::to_string(getegid());
+    ASSERT_EQ(
+        mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0), all.c_str()),
+        0)
+        << path << ": " << std::strerror(errno);
 }
 
 // A scratch folder that only this user can reach, whatever the umask.
@@ -324,6 +363,104 @@ TEST(WindowChannelFolder, AFolderOfTheUsersOwnWithAnotherModeIsSetBackTo0700ByTh
     }
 }
 
+// A start that listens and cannot make "corvane" in a private runtime folder
+// listens in the fallback; looking must then look there too. Looking cannot
+// tell whether the runtime's channel folder could be made, so with no
+// "corvane" in the runtime folder it looks in a folder of the user's own in the
+// fallback's place, and else where the first listener will make it.
+TEST(WindowChannelFolder, LookingWhereTheRuntimeFolderHoldsNoChannelFolderFindsAListenerThatFellBack) {
+    struct Case {
+        const char* name;
+        std::function<void(const Places&)> plant;  // what stands in the fallback's place
+        bool looksInTheFallback;
+    };
+    const std::vector<Case> cases = {
+        {"a private folder of the user's", [](const Places& p) { makeFolder(p.fallback(), 0700); }, true},
+        {"a folder of the user's open to others", [](const Places& p) { makeFolder(p.fallback(), 0755); },
+         true},
+        {"nothing", [](const Places&) {}, false},
+        {"a link to a folder of the user's",
+         [](const Places& p) { makeLinkToPrivateFolder(p, p.fallback()); }, false},
+        {"a file", [](const Places& p) { std::ofstream(p.fallback()) << "x"; }, false},
+    };
+    for (const Case& c : cases) {
+        Places p;
+        const std::string runtime = makeFolder(p.scratch / "run", 0700);
+        c.plant(p);
+        const ChannelFolder looked = p.choose(runtime, FolderUse::look);
+        EXPECT_EQ(looked.path, c.looksInTheFallback ? p.fallback() : runtime + "/corvane") << c.name;
+        EXPECT_TRUE(looked.problem.empty()) << c.name << ": " << looked.problem;
+        EXPECT_TRUE(fs::is_empty(runtime)) << c.name << ": looking made something";
+    }
+}
+
+// Runtime folders that are private but cannot take a new entry.
+struct UnwritableRuntime {
+    const char* name;
+    const char* options;
+    bool readOnly;
+    const char* error;
+};
+
+const std::vector<UnwritableRuntime>& unwritableRuntimes() {
+    static const std::vector<UnwritableRuntime> runtimes = {
+        {"out of inodes", "mode=0700,nr_inodes=1", false, "No space left on device"},
+        {"read-only", "mode=0700", true, "Read-only file system"},
+    };
+    return runtimes;
+}
+
+TEST(WindowChannelFolder, ARuntimeFolderThatCannotTakeTheChannelFolderSendsListenerAndLookerToTheFallback) {
+    if (!runsAsRoot())
+        GTEST_SKIP() << "making a full or read-only file system needs root";
+    for (const UnwritableRuntime& r : unwritableRuntimes()) {
+        Places p;
+        const std::string runtime = makeFolder(p.scratch / "run", 0700);
+        inPrivateMountNamespace([&] {
+            mountTmpfs(runtime, r.options, r.readOnly);
+            // Before any start listened, there is nothing to find anywhere.
+            EXPECT_EQ(p.choose(runtime, FolderUse::look).path, runtime + "/corvane") << r.name;
+
+            const ChannelFolder listened = p.choose(runtime, FolderUse::listen);
+            EXPECT_EQ(listened.path, p.fallback()) << r.name << ": " << listened.problem;
+            EXPECT_EQ(modeOf(p.fallback()), 0700u) << r.name;
+            const ChannelFolder looked = p.choose(runtime, FolderUse::look);
+            EXPECT_EQ(looked.path, listened.path) << r.name << ": " << looked.problem;
+            EXPECT_TRUE(fs::is_empty(runtime)) << r.name;
+        });
+    }
+}
+
+// When no folder can be made, listening names each folder and why, "cannot be
+// made" with the system's reason included.
+TEST(WindowChannelFolder, FoldersThatCannotBeMadeAreNamedWithTheReason) {
+    if (!runsAsRoot())
+        GTEST_SKIP() << "making a full or read-only file system needs root";
+    for (const UnwritableRuntime& r : unwritableRuntimes()) {
+        Places p;
+        const std::string runtime = makeFolder(p.scratch / "run", 0700);
+        inPrivateMountNamespace([&] {
+            mountTmpfs(runtime, r.options, r.readOnly);
+            mountTmpfs(p.tmp, "mode=1777", true);
+            for (const Runtime& variable : {Runtime(runtime), unset}) {
+                const std::string where = std::string(r.name) + (variable ? "" : ", no runtime folder");
+                const ChannelFolder folder = p.choose(variable, FolderUse::listen);
+                EXPECT_TRUE(folder.path.empty()) << where;
+                const std::string runtimePart =
+                    variable ? runtime + "/corvane cannot be made (" + r.error + ")"
+                             : expanded("XDG_RUNTIME_DIR is not set and {user runtime} cannot be read", p);
+                EXPECT_EQ(folder.problem.rfind("no private folder for the window channel: " + runtimePart, 0),
+                          0u)
+                    << where << ": " << folder.problem;
+                EXPECT_NE(
+                    folder.problem.find(", and " + p.fallback() + " cannot be made (Read-only file system)"),
+                    std::string::npos)
+                    << where << ": " << folder.problem;
+            }
+        });
+    }
+}
+
 const char* testWindowClass() {
     static const bool registered =
         platform::registerWindowClass(
@@ -375,6 +512,66 @@ TEST(WindowChannelFolder, FindingAWindowMakesNothingCreatingOneMakesWhatItsUserC
         ++entries;
     }
     EXPECT_EQ(entries, 2);  // the socket and its lock
+    EXPECT_TRUE(platform::destroyWindow(window));
+}
+
+// A start that can look (nothing is there to find) but cannot listen: creating
+// its window says what could not be made and why, in the line windowsFindable
+// would give. Each case has a /tmp of its own, read-only, holding a runtime
+// folder with room for nothing, or for the channel folder but not its files.
+TEST(WindowChannelFolder, AFailedCreationSaysWhatCouldNotBeMadeAndWhy) {
+    if (!runsAsRoot())
+        GTEST_SKIP() << "making a full or read-only file system needs root";
+    struct Case {
+        const char* runtimeInodes;  // the runtime file system's root takes one
+        std::string problemStart;
+        std::string problemEnd;
+    };
+    const std::vector<Case> cases = {
+        {"1",
+         "no private folder for the window channel: /tmp/run/corvane cannot be made (No space left on "
+         "device), "
+         "and /tmp/corvane-" +
+             userId() + " cannot be made (Read-only file system)",
+         ""},
+        {"2", "the window channel /tmp/run/corvane/w-", ".lock cannot be made (No space left on device)"},
+    };
+    for (const Case& c : cases) {
+        inPrivateMountNamespace([&] {
+            mountTmpfs("/tmp", "mode=1777");
+            ASSERT_EQ(mkdir("/tmp/run", 0700), 0) << std::strerror(errno);
+            mountTmpfs("/tmp/run", std::string("mode=0700,nr_inodes=") + c.runtimeInodes);
+            ASSERT_EQ(mount(nullptr, "/tmp", nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+                << std::strerror(errno);
+            ScopedEnvironment variable("XDG_RUNTIME_DIR", "/tmp/run");
+
+            char reason[512] = "unchanged";
+            EXPECT_TRUE(platform::windowsFindable(reason, sizeof reason)) << reason;
+            EXPECT_FALSE(platform::windowCreationProblem(reason, sizeof reason));
+            EXPECT_EQ(platform::createHiddenWindow(testWindowClass(), "t"), nullptr);
+            ASSERT_TRUE(platform::windowCreationProblem(reason, sizeof reason));
+            const std::string problem = reason;
+            EXPECT_EQ(problem.rfind(c.problemStart, 0), 0u) << problem;
+            EXPECT_EQ(problem.size() - std::min(problem.size(), c.problemEnd.size()),
+                      problem.rfind(c.problemEnd))
+                << problem;
+            // A later call that fails for another reason (an unknown class) has none.
+            EXPECT_EQ(platform::createHiddenWindow("NoSuchClass", "t"), nullptr);
+            EXPECT_FALSE(platform::windowCreationProblem(reason, sizeof reason));
+        });
+    }
+}
+
+// A creation refused because a live window holds the class and title has no
+// such reason; neither has one that succeeded.
+TEST(WindowChannelFolder, ACreationRefusedForALiveWindowHasNoProblemToTell) {
+    platform::WindowHandle window = platform::createHiddenWindow(testWindowClass(), "held");
+    ASSERT_NE(window, nullptr);
+    char reason[256] = "unchanged";
+    EXPECT_FALSE(platform::windowCreationProblem(reason, sizeof reason));
+    EXPECT_EQ(platform::createHiddenWindow(testWindowClass(), "held"), nullptr);
+    EXPECT_FALSE(platform::windowCreationProblem(reason, sizeof reason));
+    EXPECT_STREQ(reason, "unchanged");
     EXPECT_TRUE(platform::destroyWindow(window));
 }
 
