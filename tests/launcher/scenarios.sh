@@ -129,6 +129,14 @@ as() {
   setpriv --reuid="$user" --regid="$user" --clear-groups -- "$@"
 }
 
+# write_whole <file> <text>: writes the text as the file's one line under
+# another name, then renames that into place, so that a reader waiting for the
+# file to exist never reads it before its text is in (a redirection makes the
+# file empty first and writes the text after).
+write_whole() {
+  echo "$2" >"$1.part" && mv -f "$1.part" "$1"
+}
+
 # start <name> <user> <folder> [VAR=value...]: the program in the background.
 start() {
   local name=$1 user=$2 dir=$3
@@ -140,8 +148,9 @@ start() {
       >"$work/out/$name.out" 2>"$work/out/$name.err" &
     echo $! >"$work/$name.pid"
     wait $!
-    echo $? >"$work/out/$name.status"
+    write_whole "$work/out/$name.status" $?
   ) &
+  # echo writes the pid in one write, so a pid file that is not empty is whole.
   for ((i = 0; i < 100; i++)); do [[ -s $work/$name.pid ]] && break; sleep 0.05; done
   pids+=("$(cat "$work/$name.pid")")
 }
@@ -565,7 +574,7 @@ case $scenario in
           >"$work/out/start$n.out" 2>"$work/out/start$n.err" &
         echo $! >"$work/start$n.pid"
         wait $!
-        echo $? >"$work/out/start$n.status"
+        write_whole "$work/out/start$n.status" $?
       ) &
     done
     for n in $(seq 1 10); do
