@@ -402,33 +402,39 @@ struct UnwritableRuntime {
     const char* error;
 };
 
-const std::vector<UnwritableRuntime>& unwritableRuntimes() {
-    static const std::vector<UnwritableRuntime> runtimes = {
+// Runs body once per such runtime folder, each time among places of its own and
+// in a mount namespace of its own where "run" in the scratch folder is that
+// runtime folder. Root only.
+void inEachUnwritableRuntime(
+    const std::function<void(const UnwritableRuntime&, const Places&, const std::string& runtime)>& body) {
+    const std::vector<UnwritableRuntime> runtimes = {
         {"out of inodes", "mode=0700,nr_inodes=1", false, "No space left on device"},
         {"read-only", "mode=0700", true, "Read-only file system"},
     };
-    return runtimes;
+    for (const UnwritableRuntime& r : runtimes) {
+        Places p;
+        const std::string runtime = makeFolder(p.scratch / "run", 0700);
+        inPrivateMountNamespace([&] {
+            mountTmpfs(runtime, r.options, r.readOnly);
+            body(r, p, runtime);
+        });
+    }
 }
 
 TEST(WindowChannelFolder, ARuntimeFolderThatCannotTakeTheChannelFolderSendsListenerAndLookerToTheFallback) {
     if (!runsAsRoot())
         GTEST_SKIP() << "making a full or read-only file system needs root";
-    for (const UnwritableRuntime& r : unwritableRuntimes()) {
-        Places p;
-        const std::string runtime = makeFolder(p.scratch / "run", 0700);
-        inPrivateMountNamespace([&] {
-            mountTmpfs(runtime, r.options, r.readOnly);
-            // Before any start listened, there is nothing to find anywhere.
-            EXPECT_EQ(p.choose(runtime, FolderUse::look).path, runtime + "/corvane") << r.name;
+    inEachUnwritableRuntime([](const UnwritableRuntime& r, const Places& p, const std::string& runtime) {
+        // Before any start listened, there is nothing to find anywhere.
+        EXPECT_EQ(p.choose(runtime, FolderUse::look).path, runtime + "/corvane") << r.name;
 
-            const ChannelFolder listened = p.choose(runtime, FolderUse::listen);
-            EXPECT_EQ(listened.path, p.fallback()) << r.name << ": " << listened.problem;
-            EXPECT_EQ(modeOf(p.fallback()), 0700u) << r.name;
-            const ChannelFolder looked = p.choose(runtime, FolderUse::look);
-            EXPECT_EQ(looked.path, listened.path) << r.name << ": " << looked.problem;
-            EXPECT_TRUE(fs::is_empty(runtime)) << r.name;
-        });
-    }
+        const ChannelFolder listened = p.choose(runtime, FolderUse::listen);
+        EXPECT_EQ(listened.path, p.fallback()) << r.name << ": " << listened.problem;
+        EXPECT_EQ(modeOf(p.fallback()), 0700u) << r.name;
+        const ChannelFolder looked = p.choose(runtime, FolderUse::look);
+        EXPECT_EQ(looked.path, listened.path) << r.name << ": " << looked.problem;
+        EXPECT_TRUE(fs::is_empty(runtime)) << r.name;
+    });
 }
 
 // When no folder can be made, listening names each folder and why, "cannot be
@@ -436,29 +442,23 @@ TEST(WindowChannelFolder, ARuntimeFolderThatCannotTakeTheChannelFolderSendsListe
 TEST(WindowChannelFolder, FoldersThatCannotBeMadeAreNamedWithTheReason) {
     if (!runsAsRoot())
         GTEST_SKIP() << "making a full or read-only file system needs root";
-    for (const UnwritableRuntime& r : unwritableRuntimes()) {
-        Places p;
-        const std::string runtime = makeFolder(p.scratch / "run", 0700);
-        inPrivateMountNamespace([&] {
-            mountTmpfs(runtime, r.options, r.readOnly);
-            mountTmpfs(p.tmp, "mode=1777", true);
-            for (const Runtime& variable : {Runtime(runtime), unset}) {
-                const std::string where = std::string(r.name) + (variable ? "" : ", no runtime folder");
-                const ChannelFolder folder = p.choose(variable, FolderUse::listen);
-                EXPECT_TRUE(folder.path.empty()) << where;
-                const std::string runtimePart =
-                    variable ? runtime + "/corvane cannot be made (" + r.error + ")"
-                             : expanded("XDG_RUNTIME_DIR is not set and {user runtime} cannot be read", p);
-                EXPECT_EQ(folder.problem.rfind("no private folder for the window channel: " + runtimePart, 0),
-                          0u)
-                    << where << ": " << folder.problem;
-                EXPECT_NE(
-                    folder.problem.find(", and " + p.fallback() + " cannot be made (Read-only file system)"),
-                    std::string::npos)
-                    << where << ": " << folder.problem;
-            }
-        });
-    }
+    inEachUnwritableRuntime([](const UnwritableRuntime& r, const Places& p, const std::string& runtime) {
+        mountTmpfs(p.tmp, "mode=1777", true);
+        for (const Runtime& variable : {Runtime(runtime), unset}) {
+            const std::string where = std::string(r.name) + (variable ? "" : ", no runtime folder");
+            const ChannelFolder folder = p.choose(variable, FolderUse::listen);
+            EXPECT_TRUE(folder.path.empty()) << where;
+            const std::string runtimePart =
+                variable ? runtime + "/corvane cannot be made (" + r.error + ")"
+                         : expanded("XDG_RUNTIME_DIR is not set and {user runtime} cannot be read", p);
+            EXPECT_EQ(folder.problem.rfind("no private folder for the window channel: " + runtimePart, 0), 0u)
+                << where << ": " << folder.problem;
+            EXPECT_NE(
+                folder.problem.find(", and " + p.fallback() + " cannot be made (Read-only file system)"),
+                std::string::npos)
+                << where << ": " << folder.problem;
+        }
+    });
 }
 
 const char* testWindowClass() {
