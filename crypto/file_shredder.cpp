@@ -91,7 +91,8 @@ class ShredJob {
     // only what the file still holds, and once it meets the file's end (another
     // writer cut the file short) it writes nothing more, so the file is not
     // grown back beyond what one write in a cut's window can add (see
-    // bytesStillInFile). Bytes that a later writer adds stay as they are.
+    // bytesStillInFile). Bytes that a later writer adds beyond the starting size
+    // stay as they are; within it, the pass overwrites what it finds.
     int runPass(std::uint32_t completedPasses) {
         const unsigned char byte = passByte(completedPasses + 1);
         errno = 0;

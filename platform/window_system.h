@@ -56,14 +56,15 @@ bool windowsFindable(char* reason, std::size_t capacity);
 // Also null when windowsFindable is false.
 WindowHandle createHiddenWindow(const char* className, const char* title);
 
-// Why the calling thread's last createHiddenWindow gave null when the reason was
-// not a live window holding the class and title but that no window of this
-// process can be made findable: writes it into reason (one line, NUL-terminated,
-// cut to capacity, in the form windowsFindable uses) and returns true. Returns
-// false, writing nothing, when that call succeeded or was refused for another
-// reason, or when the thread made none. On POSIX this names each folder for the
-// window channel and why it could not be used, also when one could not be made
-// (which looking, as windowsFindable does, cannot tell); Windows never has such a reason.
+// Why the calling thread's last createHiddenWindow gave null when no live window
+// held the class and title but the window could not be made findable: writes
+// it into reason (one line, NUL-terminated, cut to capacity, in the form
+// windowsFindable uses) and returns true. Returns false, writing nothing, when
+// that call succeeded, was refused for a live window or an unknown class, or
+// when the thread made none. On POSIX this names, for each folder the window
+// could have listened in, the folder, or the file in it, that could not be
+// used or made and why (a folder that cannot be made is something looking, as
+// windowsFindable does, cannot tell); Windows never has such a reason.
 bool windowCreationProblem(char* reason, std::size_t capacity);
 
 // Destroys a window owned by the calling thread: its procedure receives

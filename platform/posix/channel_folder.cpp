@@ -33,7 +33,14 @@ class Descriptor {
     Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
-    Descriptor& operator=(Descriptor&&) = delete;
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) {
+            if (fd_ >= 0)
+                close(fd_);
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
     int get() const { return fd_; }
 
   private:
@@ -98,131 +105,163 @@ std::string modeProblem(mode_t mode) {
     return text;
 }
 
-// Opens the user's runtime folder (a plain absolute name) when it is private:
-// a real folder of the effective user with mode 0700. It is the system's, so
-// it is only checked. An invalid descriptor, with the reason in *problem, otherwise.
-Descriptor openRuntimeFolder(const std::string& path, std::string* problem) {
-    Descriptor folder = openWithoutFollowing(AT_FDCWD, path.c_str());
-    struct stat info;
-    if (folder.get() < 0 || fstat(folder.get(), &info) != 0) {
-        *problem = "cannot be read (" + errorText(errno) + ")";
-        return Descriptor();
-    }
-    *problem = ownershipProblem(info);
-    if (problem->empty())
-        *problem = modeProblem(info.st_mode);
-    return problem->empty() ? std::move(folder) : Descriptor();
-}
-
-// The state of one of the program's own channel folders: why it cannot hold
-// the channels (empty when it can), and whether it is missing, which only
-// looking leaves it (a start that listens makes it).
-struct OwnFolder {
-    std::string problem;
-    bool missing = false;
+// The user's runtime folder when it is private: a real folder of the effective
+// user with mode 0700. It is the system's, so it is only checked.
+struct RuntimeFolder {
+    Descriptor folder;    // open when private
+    std::string path;     // its plain name
+    std::string problem;  // why it is not private, naming it; empty when it is
+    bool variableSet = false;
+    dev_t device = 0;
+    ino_t inode = 0;
 };
 
-// The program's own folder name in parent. When listening, a missing folder is
-// made, and a folder of ours with another mode (made under a umask that took
-// some of the owner's bits, or changed since) is set back to 0700.
-OwnFolder ownFolder(int parent, const std::string& name, FolderUse use) {
+RuntimeFolder userRuntimeFolder(const ChannelFolderPlaces& places, const std::string& userId) {
+    RuntimeFolder runtime;
+    runtime.variableSet = places.runtimeFolder != nullptr && places.runtimeFolder[0] != '\0';
+    std::string label;  // how the runtime folder is named to the user
+    if (runtime.variableSet) {
+        label = std::string("XDG_RUNTIME_DIR (") + places.runtimeFolder + ")";
+        if (places.runtimeFolder[0] != '/') {
+            runtime.problem = label + " is not an absolute path";
+            return runtime;
+        }
+        runtime.path = plainFolderName(places.runtimeFolder);
+    } else {
+        runtime.path = plainFolderName(std::string(places.userRuntimeBase) + "/" + userId);
+        label = "XDG_RUNTIME_DIR is not set and " + runtime.path;
+    }
+    Descriptor folder = openWithoutFollowing(AT_FDCWD, runtime.path.c_str());
+    struct stat info;
+    if (folder.get() < 0 || fstat(folder.get(), &info) != 0) {
+        runtime.problem = label + " cannot be read (" + errorText(errno) + ")";
+        return runtime;
+    }
+    std::string reason = ownershipProblem(info);
+    if (reason.empty())
+        reason = modeProblem(info.st_mode);
+    if (!reason.empty()) {
+        runtime.problem = label + " " + reason;
+        return runtime;
+    }
+    runtime.folder = std::move(folder);
+    runtime.device = info.st_dev;
+    runtime.inode = info.st_ino;
+    return runtime;
+}
+
+// Why the program's own folder name in parent cannot hold the channels; empty
+// when it can, and *opened then holds it when it exists. When listening, a
+// missing folder is made, and a folder of ours with another mode (made under a
+// umask that took some of the owner's bits, or changed since) is set back to
+// 0700. When looking, a missing folder holds no channel yet and is no problem.
+std::string ownFolderProblem(int parent, const std::string& name, FolderUse use, Descriptor* opened) {
     if (use == FolderUse::listen && mkdirat(parent, name.c_str(), kPrivateMode) != 0 && errno != EEXIST)
-        return {"cannot be made (" + errorText(errno) + ")"};
-    const Descriptor folder = openWithoutFollowing(parent, name.c_str());
+        return "cannot be made (" + errorText(errno) + ")";
+    Descriptor folder = openWithoutFollowing(parent, name.c_str());
     struct stat info;
     if (folder.get() < 0 || fstat(folder.get(), &info) != 0) {
         if (use == FolderUse::look && errno == ENOENT)
-            return {std::string(), true};
-        return {"cannot be read (" + errorText(errno) + ")"};
+            return std::string();
+        return "cannot be read (" + errorText(errno) + ")";
     }
     if (std::string problem = ownershipProblem(info); !problem.empty())
-        return {problem};
-    if (use == FolderUse::look || modeProblem(info.st_mode).empty())
-        return {};
-    // A path descriptor cannot change a mode, so the name is set and the
-    // descriptor read again: the mode that counts is that of the folder checked.
-    if (fchmodat(parent, name.c_str(), kPrivateMode, 0) != 0)
-        return {modeProblem(info.st_mode) + ", and cannot be set to 700 (" + errorText(errno) + ")"};
-    if (fstat(folder.get(), &info) != 0)
-        return {"cannot be read (" + errorText(errno) + ")"};
-    return {modeProblem(info.st_mode)};
-}
-
-// One place for the channels: its path, why it cannot hold them (empty when
-// it can), and whether it is missing (only when looking).
-struct Candidate {
-    std::string path;
-    std::string problem;
-    bool missing = false;
-
-    bool usable() const { return problem.empty(); }
-};
-
-// "corvane" in the user's runtime folder. Its problem names the runtime folder
-// when there is no private one, else the channel folder.
-Candidate runtimeChannelFolder(const ChannelFolderPlaces& places, const std::string& userId, FolderUse use) {
-    const bool variableSet = places.runtimeFolder != nullptr && places.runtimeFolder[0] != '\0';
-    std::string runtime;
-    std::string label;  // how the runtime folder is named to the user
-    if (variableSet) {
-        label = std::string("XDG_RUNTIME_DIR (") + places.runtimeFolder + ")";
-        if (places.runtimeFolder[0] != '/')
-            return {std::string(), label + " is not an absolute path"};
-        runtime = plainFolderName(places.runtimeFolder);
-    } else {
-        runtime = plainFolderName(std::string(places.userRuntimeBase) + "/" + userId);
-        label = "XDG_RUNTIME_DIR is not set and " + runtime;
+        return problem;
+    if (use == FolderUse::listen && !modeProblem(info.st_mode).empty()) {
+        // A path descriptor cannot change a mode, so the name is set and the
+        // descriptor read again: the mode that counts is that of the folder checked.
+        if (fchmodat(parent, name.c_str(), kPrivateMode, 0) != 0)
+            return modeProblem(info.st_mode) + ", and cannot be set to 700 (" + errorText(errno) + ")";
+        if (fstat(folder.get(), &info) != 0)
+            return "cannot be read (" + errorText(errno) + ")";
+        if (std::string problem = modeProblem(info.st_mode); !problem.empty())
+            return problem;
     }
-    std::string reason;
-    const Descriptor folder = openRuntimeFolder(runtime, &reason);
-    if (folder.get() < 0)
-        return {std::string(), label + " " + reason};
-    const std::string channels = (runtime == "/" ? std::string() : runtime) + "/" + kRuntimeChannelName;
-    OwnFolder state;
-    if (tooLongForSockets(channels))
-        state.problem = "is too long a path for the sockets in it";
-    else
-        state = ownFolder(folder.get(), kRuntimeChannelName, use);
-    if (!state.problem.empty())
-        state.problem =
-            (variableSet ? "" : "XDG_RUNTIME_DIR is not set and ") + channels + " " + state.problem;
-    return {channels, state.problem, state.missing};
+    *opened = std::move(folder);
+    return std::string();
 }
 
-// <fallbackBase>/corvane-<uid>. Its problem does not name the folder.
-Candidate fallbackChannelFolder(const char* fallbackBase, const std::string& userId, FolderUse use) {
-    const std::string name = "corvane-" + userId;
-    const std::string path = std::string(fallbackBase) + "/" + name;
+// "corvane" in the user's private runtime folder.
+ChannelFolder runtimeChannelFolder(const ChannelFolderPlaces& places, const std::string& userId,
+                                   FolderUse use) {
+    const RuntimeFolder runtime = userRuntimeFolder(places, userId);
+    if (!runtime.problem.empty())
+        return {std::string(), runtime.problem};
+    const std::string channels =
+        (runtime.path == "/" ? std::string() : runtime.path) + "/" + kRuntimeChannelName;
+    std::string reason;
+    Descriptor unused;
+    if (tooLongForSockets(channels))
+        reason = "is too long a path for the sockets in it";
+    else
+        reason = ownFolderProblem(runtime.folder.get(), kRuntimeChannelName, use, &unused);
+    if (!reason.empty())
+        return {std::string(),
+                (runtime.variableSet ? "" : "XDG_RUNTIME_DIR is not set and ") + channels + " " + reason};
+    return {channels, std::string()};
+}
+
+// <fallbackBase>/corvane-<uid>, or, for a user with a private runtime folder, a
+// folder in it named after that runtime folder's device and inode: a start that
+// cannot use its runtime folder meets only the starts of the same runtime folder
+// (the same session), as it would there.
+ChannelFolder fallbackChannelFolder(const ChannelFolderPlaces& places, const std::string& userId,
+                                    FolderUse use) {
+    const std::string base = std::string(places.fallbackBase) + "/corvane-" + userId;
+    const RuntimeFolder runtime = userRuntimeFolder(places, userId);
+    std::string forRuntime;
+    if (runtime.problem.empty()) {
+        char name[64];
+        std::snprintf(name, sizeof name, "runtime-%llx-%llx", static_cast<unsigned long long>(runtime.device),
+                      static_cast<unsigned long long>(runtime.inode));
+        forRuntime = name;
+    }
+    const std::string path = forRuntime.empty() ? base : base + "/" + forRuntime;
     if (tooLongForSockets(path))
-        return {path, "is too long a path for the sockets in it"};
-    const Descriptor base(open(fallbackBase, O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (base.get() < 0)
-        return {path, "cannot be made (" + errorText(errno) + ")"};
-    const OwnFolder state = ownFolder(base.get(), name, use);
-    return {path, state.problem, state.missing};
+        return {std::string(), path + " is too long a path for the sockets in it"};
+    const Descriptor fallbackBase(open(places.fallbackBase, O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (fallbackBase.get() < 0)
+        return {std::string(), base + " cannot be made (" + errorText(errno) + ")"};
+    Descriptor baseFolder;
+    if (std::string reason = ownFolderProblem(fallbackBase.get(), "corvane-" + userId, use, &baseFolder);
+        !reason.empty())
+        return {std::string(), base + " " + reason};
+    if (forRuntime.empty() || baseFolder.get() < 0)
+        return {path, std::string()};  // looking: a missing folder holds nothing yet
+    Descriptor unused;
+    if (std::string reason = ownFolderProblem(baseFolder.get(), forRuntime, use, &unused); !reason.empty())
+        return {std::string(), path + " " + reason};
+    return {path, std::string()};
+}
+
+std::string effectiveUserId() {
+    return std::to_string(static_cast<unsigned long>(geteuid()));
 }
 
 }  // namespace
 
+ChannelFolderPlaces processChannelFolderPlaces() {
+    return ChannelFolderPlaces{std::getenv("XDG_RUNTIME_DIR"), "/run/user", "/tmp"};
+}
+
+ChannelFolder channelFolder(const ChannelFolderPlaces& places, ChannelRank rank, FolderUse use) {
+    return rank == ChannelRank::runtime ? runtimeChannelFolder(places, effectiveUserId(), use)
+                                        : fallbackChannelFolder(places, effectiveUserId(), use);
+}
+
+std::string noChannelFolderProblem(const std::string& runtimeProblem, const std::string& fallbackProblem) {
+    return oneLine("no private folder for the window channel: " + runtimeProblem + ", and " +
+                   fallbackProblem);
+}
+
 ChannelFolder userChannelFolder(const ChannelFolderPlaces& places, FolderUse use) {
-    const std::string userId = std::to_string(static_cast<unsigned long>(geteuid()));
-    const Candidate inRuntime = runtimeChannelFolder(places, userId, use);
-    if (inRuntime.usable() && !inRuntime.missing)
-        return ChannelFolder{inRuntime.path, std::string()};
-    const Candidate fallback = fallbackChannelFolder(places.fallbackBase, userId, use);
-    if (inRuntime.usable()) {
-        // Looking, and no start has made the runtime's channel folder: a start
-        // that listened and could not make it (its file system full or read-only)
-        // listens in the fallback, so a folder of ours there is where to look.
-        // Otherwise no window exists yet, and the first start makes the runtime's.
-        const bool fallbackExists = fallback.usable() && !fallback.missing;
-        return ChannelFolder{fallbackExists ? fallback.path : inRuntime.path, std::string()};
-    }
-    if (fallback.usable())
-        return ChannelFolder{fallback.path, std::string()};
-    return ChannelFolder{std::string(),
-                         oneLine("no private folder for the window channel: " + inRuntime.problem + ", and " +
-                                 fallback.path + " " + fallback.problem)};
+    const ChannelFolder inRuntime = channelFolder(places, ChannelRank::runtime, use);
+    if (!inRuntime.path.empty())
+        return inRuntime;
+    const ChannelFolder fallback = channelFolder(places, ChannelRank::fallback, use);
+    if (!fallback.path.empty())
+        return fallback;
+    return ChannelFolder{std::string(), noChannelFolderProblem(inRuntime.problem, fallback.problem)};
 }
 
 std::string errorText(int error) {
@@ -240,7 +279,7 @@ std::string oneLine(std::string text) {
 }
 
 ChannelFolder userChannelFolder(FolderUse use) {
-    return userChannelFolder(ChannelFolderPlaces{std::getenv("XDG_RUNTIME_DIR"), "/run/user", "/tmp"}, use);
+    return userChannelFolder(processChannelFolderPlaces(), use);
 }
 
 }  // namespace platform::posix

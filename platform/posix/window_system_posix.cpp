@@ -8,15 +8,16 @@
 // "taken" answer fails and the message is dropped instead of delivered late.
 //
 // The folder is "corvane" in the user's runtime folder (XDG_RUNTIME_DIR, or
-// /run/user/<uid> when that is unset) when it is private, else
-// /tmp/corvane-<uid> (channel_folder.h). Other users: the folder is mode 0700
-// and must be owned by the user, so another user can neither connect nor plant
-// a socket or folder there; both sides also check the peer's credentials and
-// ignore a stranger. Only creating a window makes the folder (or sets its mode
-// back); finding one makes nothing. Without a usable folder no window is
-// findable: creation fails, and windowsFindable says why as far as looking can
-// tell; windowCreationProblem says why creation failed, also when a folder or
-// the socket in it could not be made.
+// /run/user/<uid> when that is unset) when it is private; a window that cannot
+// listen there (no such folder, or no room for the folder or its socket)
+// listens in the fallback under /tmp/corvane-<uid> (channel_folder.h), and
+// finding a window tries both in that order. Other users: the folders are mode
+// 0700 and must be owned by the user, so another user can neither connect nor
+// plant a socket or folder there; both sides also check the peer's credentials
+// and ignore a stranger. Only creating a window makes a folder (or sets its
+// mode back); finding one makes nothing. When neither folder can hold the
+// window's channel, creation fails and windowCreationProblem says why;
+// windowsFindable says so beforehand as far as looking can tell.
 #include "platform/window_system.h"
 
 #include <fcntl.h>
@@ -158,9 +159,10 @@ void writeReason(const std::string& text, char* reason, std::size_t capacity) {
         std::snprintf(reason, capacity, "%s", posix::oneLine(text).c_str());
 }
 
-// Why the channel at path could not be set up, in the words of windowsFindable's reasons.
+// Why the channel's file at path could not be set up, as a part of the one line
+// that names each place and why it could not be used.
 std::string channelProblem(const std::string& path, const char* what, int error) {
-    return "the window channel " + path + " " + what + " (" + posix::errorText(error) + ")";
+    return path + " " + what + " (" + posix::errorText(error) + ")";
 }
 
 // Listens on path unless a live window holds it. Returns the descriptor, or -1
@@ -182,7 +184,11 @@ int listenOnChannel(const std::string& path, std::string* problem) {
         return -1;  // a live window already has this class and title
     }
     if (errno == ECONNREFUSED) {
-        unlink(path.c_str());  // left behind by a process that ended without destroying its window
+        // Left behind by a process that ended without destroying its window.
+        if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+            *problem = channelProblem(path, "is left by an ended window and cannot be removed", errno);
+            return -1;
+        }
     } else if (errno != ENOENT) {
         *problem = channelProblem(path, "cannot be reached", errno);
         return -1;
@@ -361,15 +367,28 @@ WindowHandle createHiddenWindow(const char* className, const char* title) {
             return nullptr;
         procedure = it->second;
     }
-    const posix::ChannelFolder folder = posix::userChannelFolder(posix::FolderUse::listen);
-    if (folder.path.empty()) {
-        problem = folder.problem;
+    // The runtime folder first; the fallback when the window cannot listen there.
+    const posix::ChannelFolderPlaces places = posix::processChannelFolderPlaces();
+    std::string path;
+    int listenFd = -1;
+    std::vector<std::string> problems;
+    for (const posix::ChannelRank rank : {posix::ChannelRank::runtime, posix::ChannelRank::fallback}) {
+        const posix::ChannelFolder folder = posix::channelFolder(places, rank, posix::FolderUse::listen);
+        std::string why = folder.problem;
+        if (!folder.path.empty()) {
+            path = posix::channelPath(folder.path, className, title);
+            listenFd = listenOnChannel(path, &why);
+            if (listenFd >= 0)
+                break;
+            if (why.empty())
+                return nullptr;  // a live window holds the class and title
+        }
+        problems.push_back(why);
+    }
+    if (listenFd < 0) {
+        problem = posix::noChannelFolderProblem(problems[0], problems[1]);
         return nullptr;
     }
-    const std::string path = posix::channelPath(folder.path, className, title);
-    const int listenFd = listenOnChannel(path, &problem);
-    if (listenFd < 0)
-        return nullptr;
 
     auto* window = new WindowObject;
     window->local = true;
@@ -425,11 +444,20 @@ WindowHandle findWindow(const char* className, const char* title) {
             if (sameName(w, className, title))
                 return w;
     }
-    const std::string folder = posix::userChannelFolder(posix::FolderUse::look).path;
-    if (folder.empty())
-        return nullptr;
-    const std::string path = posix::channelPath(folder, className, title);
-    const int fd = posix::connectChannel(path);
+    // Wherever a window of this class and title may listen: in the runtime
+    // folder, or in the fallback when it could not listen there.
+    const posix::ChannelFolderPlaces places = posix::processChannelFolderPlaces();
+    std::string path;
+    int fd = -1;
+    for (const posix::ChannelRank rank : {posix::ChannelRank::runtime, posix::ChannelRank::fallback}) {
+        const posix::ChannelFolder folder = posix::channelFolder(places, rank, posix::FolderUse::look);
+        if (folder.path.empty())
+            continue;
+        path = posix::channelPath(folder.path, className, title);
+        fd = posix::connectChannel(path);
+        if (fd >= 0)
+            break;
+    }
     if (fd < 0)
         return nullptr;
     PeerCredentials peer;

@@ -37,6 +37,10 @@ fi
 case $scenario in
   runtime_folder_without_room | no_folder_can_be_made)
     if [[ -z ${CORVANE_SCENARIO_NAMESPACE:-} ]]; then
+      if ! unshare --mount true 2>/dev/null; then
+        echo "skipped: $scenario mounts file systems in a mount namespace of its own, which needs the right to mount"
+        exit 77
+      fi
       CORVANE_SCENARIO_NAMESPACE=1 exec unshare --mount --propagation private bash "$0" "$scenario"
     fi
     ;;
@@ -57,11 +61,17 @@ report=$work/out/report
 pids=()
 xvfb_pid=
 made_run_user=
+tmp_read_only=
 
 cleanup() {
   for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
+  # The scenario's own mounts go first, or what is under them could not be removed.
+  [[ -n $tmp_read_only ]] && umount -l /tmp
+  if [[ -n ${CORVANE_SCENARIO_NAMESPACE:-} ]]; then
+    findmnt -rn -o TARGET | grep "^$work" | sort -r | while read -r target; do umount -l "$target"; done
+  fi
   rm -rf "$work" "/tmp/corvane-$uid" "/tmp/corvane-$other_uid" "/run/user/$uid" "/run/user/$other_uid"
   [[ -n $made_run_user ]] && rmdir /run/user 2>/dev/null
 }
@@ -640,18 +650,29 @@ case $scenario in
     ;;
 
   runtime_folder_without_room)
-    # The user's runtime folder is private but cannot take a new entry (its file
-    # system out of inodes, then read-only): the first start listens in
-    # /tmp/corvane-<uid> instead, and a later start and the probe, looking, find
-    # it there; the later start hands over.
+    # The user's runtime folder is private but cannot take the window's channel:
+    # no inode for the channel folder, or for its files, or read-only with a
+    # channel folder whose mode cannot be set back. The first start listens in
+    # the fallback for that runtime folder under /tmp/corvane-<uid>; a later start
+    # and the probe of the same runtime folder find it there, and the later
+    # start hands over; a start of another runtime folder does not meet it.
     install "$app"
     # A copy without the application library: a start from it that did not hand over would abort.
     install "$work/copy" without-library
-    for kind in full read-only; do
+    other_runtime=$work/other-run
+    mkdir -m 700 "$other_runtime" && chown "$uid:$uid" "$other_runtime" || fail "cannot make the other runtime folder"
+    for kind in no-inode room-for-the-folder-only read-only; do
       runtime=$work/run-$kind
       options=mode=0700,uid=$uid,gid=$uid
-      [[ $kind == full ]] && options+=,nr_inodes=1 || options+=,ro
-      mkdir "$runtime" && mount -t tmpfs -o "$options" tmpfs "$runtime" || fail "cannot mount the $kind runtime folder"
+      case $kind in
+        no-inode) options+=,nr_inodes=1 ;;
+        room-for-the-folder-only) options+=,nr_inodes=2 ;;
+      esac
+      mkdir "$runtime" && mount -t tmpfs -o "$options" tmpfs "$runtime" || fail "cannot mount the runtime folder ($kind)"
+      if [[ $kind == read-only ]]; then
+        mkdir -m 755 "$runtime/corvane" && chown "$uid:$uid" "$runtime/corvane" && mount -o remount,ro "$runtime" ||
+          fail "cannot make the runtime folder read-only"
+      fi
       export XDG_RUNTIME_DIR=$runtime
       rm -rf "/tmp/corvane-$uid"
       report=$work/out/report-$kind
@@ -663,8 +684,11 @@ case $scenario in
       [[ ! -s $work/out/second-$kind.out && ! -s $work/out/second-$kind.err ]] ||
         fail "the second start ran the application ($kind)"
       wait_for_report "activate 1 thread=main#1 startThread=main#1"
-      [[ -n $(find "/tmp/corvane-$uid" -maxdepth 1 -type s) ]] || fail "no channel in /tmp/corvane-$uid ($kind)"
-      [[ -z $(ls -A "$runtime") ]] || fail "something was made in the $kind runtime folder"
+      [[ -n $(find "/tmp/corvane-$uid" -mindepth 2 -maxdepth 2 -path "*/runtime-*/*" -type s) ]] ||
+        fail "no channel in the fallback for the runtime folder ($kind)"
+      [[ -z $(find "$runtime" -type s) ]] || fail "a channel in the runtime folder that cannot take one ($kind)"
+      XDG_RUNTIME_DIR=$other_runtime probe "$uid" --title "CorvaneApp:#$uid" find >/dev/null &&
+        fail "a start of another runtime folder found the instance ($kind)"
       [[ ! -s $work/out/first-$kind.err ]] || fail "the instance wrote to the error stream ($kind)"
       close_and_expect_zero "first-$kind"
     done
@@ -677,7 +701,7 @@ case $scenario in
     install "$app"
     # The scenario's own folder stays writable: bound onto itself before /tmp,
     # bound with its submounts, turns read-only.
-    mount --bind "$work" "$work" && mount --rbind /tmp /tmp && mount -o remount,bind,ro /tmp ||
+    mount --bind "$work" "$work" && mount --rbind /tmp /tmp && tmp_read_only=1 && mount -o remount,bind,ro /tmp ||
       fail "cannot make /tmp read-only"
     line="Corvane: later starts will not find this instance and will each run on their own"
     line+=" (no private folder for the window channel: XDG_RUNTIME_DIR is not set and /run/user/$uid"

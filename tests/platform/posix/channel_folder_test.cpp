@@ -10,11 +10,15 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/window_channel.h"
 #include "platform/user_account.h"
 #include "platform/window_system.h"
 #include "tests/common/private_runtime_folder.h"
@@ -34,6 +39,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::posix::ChannelFolder;
+using platform::posix::channelFolder;
+using platform::posix::ChannelFolderPlaces;
+using platform::posix::ChannelRank;
 using platform::posix::FolderUse;
 using platform::posix::userChannelFolder;
 
@@ -65,8 +73,8 @@ void giveToAnotherUser(const std::string& path) {
 }
 
 // Runs body in a child process with a mount namespace of its own, so that the
-// file systems it mounts (full or read-only ones, which only root can make)
-// vanish with it. The child's failures are the test's. Root only.
+// file systems it mounts vanish with it. The child's failures are the test's.
+// Needs the right to mount (mayMount).
 void inPrivateMountNamespace(const std::function<void()>& body) {
     const pid_t child = fork();
     ASSERT_GE(child, 0) << std::strerror(errno);
@@ -86,14 +94,41 @@ void inPrivateMountNamespace(const std::function<void()>& body) {
 }
 
 // Mounts a tmpfs of the effective user at path with options, e.g. "nr_inodes=1"
-// (full: no inode left beyond its root); read-only when readOnly.
-void mountTmpfs(const std::string& path, const std::string& options, bool readOnly = false) {
+// (no inode left beyond its root); read-only when readOnly. False, with a
+// failure, when it cannot.
+bool mountTmpfs(const std::string& path, const std::string& options, bool readOnly = false) {
     const std::string all =
         options + ",uid=" + std::to_string(geteuid()) + ",gid=" + std::to_string(getegid());
-    ASSERT_EQ(
-        mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0), all.c_str()),
-        0)
-        << path << ": " << std::strerror(errno);
+    const unsigned long flags = MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0);
+    if (mount("tmpfs", path.c_str(), "tmpfs", flags, all.c_str()) == 0)
+        return true;
+    ADD_FAILURE() << "cannot mount a tmpfs at " << path << ": " << std::strerror(errno);
+    return false;
+}
+
+bool remountReadOnly(const std::string& path) {
+    if (mount(nullptr, path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0)
+        return true;
+    ADD_FAILURE() << "cannot make " << path << " read-only: " << std::strerror(errno);
+    return false;
+}
+
+// Whether this process may make a mount namespace of its own and mount in it
+// (root with the right to administer the system, not just any root).
+bool mayMount() {
+    static const bool allowed = [] {
+        const pid_t child = fork();
+        if (child == 0)
+            _exit(unshare(CLONE_NEWNS) == 0 &&
+                          mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                          mount("tmpfs", "/tmp", "tmpfs", 0, "size=4k") == 0
+                      ? 0
+                      : 1);
+        int status = 0;
+        return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
+    }();
+    return allowed;
 }
 
 // A scratch folder that only this user can reach, whatever the umask.
@@ -110,11 +145,27 @@ struct Places {
 
     std::string userRuntime() const { return runUser + "/" + userId(); }
     std::string fallback() const { return tmp + "/corvane-" + userId(); }
+    // The fallback of a user whose runtime folder is private: a folder in the
+    // fallback named after that runtime folder's device and inode.
+    std::string fallbackFor(const std::string& runtime) const {
+        struct stat info {};
+        EXPECT_EQ(stat(runtime.c_str(), &info), 0) << runtime;
+        char name[64];
+        std::snprintf(name, sizeof name, "/runtime-%llx-%llx", static_cast<unsigned long long>(info.st_dev),
+                      static_cast<unsigned long long>(info.st_ino));
+        return fallback() + name;
+    }
 
     // runtimeVariable: what XDG_RUNTIME_DIR holds, nothing when it is unset.
+    ChannelFolderPlaces with(const std::optional<std::string>& runtimeVariable) const {
+        return {runtimeVariable ? runtimeVariable->c_str() : nullptr, runUser.c_str(), tmp.c_str()};
+    }
     ChannelFolder choose(const std::optional<std::string>& runtimeVariable, FolderUse use) const {
-        return userChannelFolder(
-            {runtimeVariable ? runtimeVariable->c_str() : nullptr, runUser.c_str(), tmp.c_str()}, use);
+        return userChannelFolder(with(runtimeVariable), use);
+    }
+    ChannelFolder choose(const std::optional<std::string>& runtimeVariable, ChannelRank rank,
+                         FolderUse use) const {
+        return channelFolder(with(runtimeVariable), rank, use);
     }
 };
 
@@ -142,6 +193,9 @@ struct RuntimeCase {
     // Part of the reason given when the fallback is unusable too.
     std::string problem;
     bool needsRoot = false;
+    // The runtime folder is private (its channel folder is what cannot be used),
+    // so the fallback is the one for that runtime folder.
+    bool privateRuntime = false;
 };
 
 std::vector<RuntimeCase> unusableRuntimeFolders() {
@@ -201,7 +255,14 @@ std::vector<RuntimeCase> unusableRuntimeFolders() {
          "/run/./) is a symbolic link"},
         {"too long for a socket path",
          [](const Places& p) { return Runtime(makeFolder(p.scratch / std::string(100, 'r'), 0700)); },
-         "is too long a path for the sockets in it"},
+         "is too long a path for the sockets in it", false, true},
+        {"its channel folder a link",
+         [](const Places& p) {
+             const std::string runtime = makeFolder(p.scratch / "run", 0700);
+             fs::create_directory_symlink(makeFolder(p.scratch / "elsewhere", 0700), runtime + "/corvane");
+             return Runtime(runtime);
+         },
+         "/run/corvane is a symbolic link", false, true},
     };
 }
 
@@ -257,8 +318,9 @@ TEST(WindowChannelFolder, WithoutAPrivateRuntimeFolderTheFallbackIsMadePrivate) 
         Places p;
         const Runtime runtime = c.runtime(p);
         const ChannelFolder folder = p.choose(runtime, FolderUse::listen);
-        EXPECT_EQ(folder.path, p.fallback()) << c.name;
+        EXPECT_EQ(folder.path, c.privateRuntime ? p.fallbackFor(*runtime) : p.fallback()) << c.name;
         EXPECT_EQ(modeOf(folder.path), 0700u) << c.name;
+        EXPECT_EQ(modeOf(p.fallback()), 0700u) << c.name;
         EXPECT_TRUE(folder.problem.empty()) << c.name << ": " << folder.problem;
         EXPECT_EQ(p.choose(runtime, FolderUse::look).path, folder.path) << c.name;
     }
@@ -322,6 +384,13 @@ std::vector<ChannelPlace> channelPlaces() {
          [](const Places& p) { return p.userRuntime() + "/corvane"; }},
         {"in the fallback base", [](const Places&) { return unset; },
          [](const Places& p) { return p.fallback(); }},
+        {"in the fallback for a private runtime folder whose channel folder is a file",
+         [](const Places& p) {
+             const std::string runtime = makeFolder(p.scratch / "run", 0700);
+             p.scratch.writeFile("run/corvane", "x");
+             return Runtime(runtime);
+         },
+         [](const Places& p) { return p.fallbackFor(p.scratch / "run"); }},
     };
 }
 
@@ -363,102 +432,25 @@ TEST(WindowChannelFolder, AFolderOfTheUsersOwnWithAnotherModeIsSetBackTo0700ByTh
     }
 }
 
-// A start that listens and cannot make "corvane" in a private runtime folder
-// listens in the fallback; looking must then look there too. Looking cannot
-// tell whether the runtime's channel folder could be made, so with no
-// "corvane" in the runtime folder it looks in a folder of the user's own in the
-// fallback's place, and else where the first listener will make it.
-TEST(WindowChannelFolder, LookingWhereTheRuntimeFolderHoldsNoChannelFolderFindsAListenerThatFellBack) {
-    struct Case {
-        const char* name;
-        std::function<void(const Places&)> plant;  // what stands in the fallback's place
-        bool looksInTheFallback;
-    };
-    const std::vector<Case> cases = {
-        {"a private folder of the user's", [](const Places& p) { makeFolder(p.fallback(), 0700); }, true},
-        {"a folder of the user's open to others", [](const Places& p) { makeFolder(p.fallback(), 0755); },
-         true},
-        {"nothing", [](const Places&) {}, false},
-        {"a link to a folder of the user's",
-         [](const Places& p) { makeLinkToPrivateFolder(p, p.fallback()); }, false},
-        {"a file", [](const Places& p) { std::ofstream(p.fallback()) << "x"; }, false},
-    };
-    for (const Case& c : cases) {
-        Places p;
-        const std::string runtime = makeFolder(p.scratch / "run", 0700);
-        c.plant(p);
-        const ChannelFolder looked = p.choose(runtime, FolderUse::look);
-        EXPECT_EQ(looked.path, c.looksInTheFallback ? p.fallback() : runtime + "/corvane") << c.name;
-        EXPECT_TRUE(looked.problem.empty()) << c.name << ": " << looked.problem;
-        EXPECT_TRUE(fs::is_empty(runtime)) << c.name << ": looking made something";
-    }
-}
+// The fallback of a private runtime folder belongs to it alone: starts of
+// another runtime folder (another session), or of none, neither look nor
+// listen there.
+TEST(WindowChannelFolder, EachPrivateRuntimeFolderHasAFallbackOfItsOwn) {
+    Places p;
+    const std::string first = makeFolder(p.scratch / "first", 0700);
+    const std::string second = makeFolder(p.scratch / "second", 0700);
 
-// Runtime folders that are private but cannot take a new entry.
-struct UnwritableRuntime {
-    const char* name;
-    const char* options;
-    bool readOnly;
-    const char* error;
-};
+    const ChannelFolder looked = p.choose(first, ChannelRank::fallback, FolderUse::look);
+    EXPECT_EQ(looked.path, p.fallbackFor(first)) << looked.problem;
+    EXPECT_FALSE(fs::exists(p.fallback())) << "looking made the fallback";
 
-// Runs body once per such runtime folder, each time among places of its own and
-// in a mount namespace of its own where "run" in the scratch folder is that
-// runtime folder. Root only.
-void inEachUnwritableRuntime(
-    const std::function<void(const UnwritableRuntime&, const Places&, const std::string& runtime)>& body) {
-    const std::vector<UnwritableRuntime> runtimes = {
-        {"out of inodes", "mode=0700,nr_inodes=1", false, "No space left on device"},
-        {"read-only", "mode=0700", true, "Read-only file system"},
-    };
-    for (const UnwritableRuntime& r : runtimes) {
-        Places p;
-        const std::string runtime = makeFolder(p.scratch / "run", 0700);
-        inPrivateMountNamespace([&] {
-            mountTmpfs(runtime, r.options, r.readOnly);
-            body(r, p, runtime);
-        });
-    }
-}
-
-TEST(WindowChannelFolder, ARuntimeFolderThatCannotTakeTheChannelFolderSendsListenerAndLookerToTheFallback) {
-    if (!runsAsRoot())
-        GTEST_SKIP() << "making a full or read-only file system needs root";
-    inEachUnwritableRuntime([](const UnwritableRuntime& r, const Places& p, const std::string& runtime) {
-        // Before any start listened, there is nothing to find anywhere.
-        EXPECT_EQ(p.choose(runtime, FolderUse::look).path, runtime + "/corvane") << r.name;
-
-        const ChannelFolder listened = p.choose(runtime, FolderUse::listen);
-        EXPECT_EQ(listened.path, p.fallback()) << r.name << ": " << listened.problem;
-        EXPECT_EQ(modeOf(p.fallback()), 0700u) << r.name;
-        const ChannelFolder looked = p.choose(runtime, FolderUse::look);
-        EXPECT_EQ(looked.path, listened.path) << r.name << ": " << looked.problem;
-        EXPECT_TRUE(fs::is_empty(runtime)) << r.name;
-    });
-}
-
-// When no folder can be made, listening names each folder and why, "cannot be
-// made" with the system's reason included.
-TEST(WindowChannelFolder, FoldersThatCannotBeMadeAreNamedWithTheReason) {
-    if (!runsAsRoot())
-        GTEST_SKIP() << "making a full or read-only file system needs root";
-    inEachUnwritableRuntime([](const UnwritableRuntime& r, const Places& p, const std::string& runtime) {
-        mountTmpfs(p.tmp, "mode=1777", true);
-        for (const Runtime& variable : {Runtime(runtime), unset}) {
-            const std::string where = std::string(r.name) + (variable ? "" : ", no runtime folder");
-            const ChannelFolder folder = p.choose(variable, FolderUse::listen);
-            EXPECT_TRUE(folder.path.empty()) << where;
-            const std::string runtimePart =
-                variable ? runtime + "/corvane cannot be made (" + r.error + ")"
-                         : expanded("XDG_RUNTIME_DIR is not set and {user runtime} cannot be read", p);
-            EXPECT_EQ(folder.problem.rfind("no private folder for the window channel: " + runtimePart, 0), 0u)
-                << where << ": " << folder.problem;
-            EXPECT_NE(
-                folder.problem.find(", and " + p.fallback() + " cannot be made (Read-only file system)"),
-                std::string::npos)
-                << where << ": " << folder.problem;
-        }
-    });
+    const ChannelFolder listened = p.choose(first, ChannelRank::fallback, FolderUse::listen);
+    EXPECT_EQ(listened.path, p.fallbackFor(first)) << listened.problem;
+    EXPECT_EQ(modeOf(listened.path), 0700u);
+    EXPECT_EQ(p.choose(first, ChannelRank::fallback, FolderUse::look).path, listened.path);
+    EXPECT_EQ(p.choose(second, ChannelRank::fallback, FolderUse::look).path, p.fallbackFor(second));
+    EXPECT_NE(p.fallbackFor(second), listened.path);
+    EXPECT_EQ(p.choose(unset, ChannelRank::fallback, FolderUse::look).path, p.fallback());
 }
 
 const char* testWindowClass() {
@@ -469,6 +461,53 @@ const char* testWindowClass() {
     EXPECT_TRUE(registered);
     return "CorvaneChannelFolderTest";
 }
+
+// Another process that looks for a window of the test class, as a later start
+// does. It is forked at once, before the window exists, so that it holds none
+// of this process's windows and must find them through their channels.
+class Finder {
+  public:
+    Finder(const std::string& runtimeFolder, const char* title) {
+        if (pipe(go_) != 0 || pipe(answer_) != 0)
+            ADD_FAILURE() << std::strerror(errno);
+        pid_ = fork();
+        if (pid_ == 0) {
+            // Only the other side's ends stay open, so that either side sees the
+            // other's end of a pipe close.
+            close(go_[1]);
+            close(answer_[0]);
+            char byte;
+            unsigned long found = 0;
+            if (read(go_[0], &byte, 1) == 1 && setenv("XDG_RUNTIME_DIR", runtimeFolder.c_str(), 1) == 0)
+                platform::windowThreadProcessId(platform::findWindow(testWindowClass(), title), &found);
+            _exit(write(answer_[1], &found, sizeof found) == sizeof found ? 0 : 1);
+        }
+        close(go_[0]);
+        close(answer_[1]);
+        go_[0] = answer_[1] = -1;
+    }
+    ~Finder() {
+        for (int fd : {go_[1], answer_[0]})
+            close(fd);
+        if (pid_ > 0)
+            waitpid(pid_, nullptr, 0);
+    }
+    Finder(const Finder&) = delete;
+    Finder& operator=(const Finder&) = delete;
+
+    // The process id of the window it finds now; 0 when it finds none.
+    unsigned long find() {
+        unsigned long found = 0;
+        if (write(go_[1], "x", 1) != 1 || read(answer_[0], &found, sizeof found) != sizeof found)
+            ADD_FAILURE() << "the finder did not answer";
+        return found;
+    }
+
+  private:
+    int go_[2] = {-1, -1};
+    int answer_[2] = {-1, -1};
+    pid_t pid_ = -1;
+};
 
 // The window system finds its folder through the process's XDG_RUNTIME_DIR,
 // which this test program points at a private folder of its own.
@@ -515,49 +554,98 @@ TEST(WindowChannelFolder, FindingAWindowMakesNothingCreatingOneMakesWhatItsUserC
     EXPECT_TRUE(platform::destroyWindow(window));
 }
 
-// A start that can look (nothing is there to find) but cannot listen: creating
-// its window says what could not be made and why, in the line windowsFindable
-// would give. Each case has a /tmp of its own, read-only, holding a runtime
-// folder with room for nothing, or for the channel folder but not its files.
-TEST(WindowChannelFolder, AFailedCreationSaysWhatCouldNotBeMadeAndWhy) {
-    if (!runsAsRoot())
-        GTEST_SKIP() << "making a full or read-only file system needs root";
+// A runtime folder that cannot take a window's channel: no room for the
+// channel folder or for its files, or read-only with a channel folder that
+// cannot be set right or that holds the socket of an ended window. The window
+// then listens in the fallback for that runtime folder, where a later start of
+// the same runtime folder finds it and one of another runtime folder does not;
+// when the fallback cannot be made either, creating the window says what could
+// not be made and why, in the line windowsFindable would give (looking cannot
+// tell beforehand). Each case has a /tmp of its own, holding the runtime folder.
+TEST(WindowChannelFolder, AWindowThatCannotListenInTheRuntimeFolderListensInItsFallbackOrSaysWhy) {
+    if (!mayMount())
+        GTEST_SKIP() << "making a full or read-only file system needs the right to mount";
+    const std::string runtime = "/tmp/run";
+    const std::string tmpFallback = "/tmp/corvane-" + userId();
     struct Case {
-        const char* runtimeInodes;  // the runtime file system's root takes one
+        const char* name;
+        const char* runtimeOptions;
+        // Puts what the case needs into the runtime folder, before it is made read-only when readOnly.
+        std::function<void()> prepare;
+        bool runtimeReadOnly;
+        bool tmpReadOnly;
+        // What creation says, from its start and its end; nothing when it succeeds.
         std::string problemStart;
         std::string problemEnd;
     };
+    const std::string refusedFallback = ", and " + tmpFallback + " cannot be made (Read-only file system)";
     const std::vector<Case> cases = {
-        {"1",
-         "no private folder for the window channel: /tmp/run/corvane cannot be made (No space left on "
-         "device), "
-         "and /tmp/corvane-" +
-             userId() + " cannot be made (Read-only file system)",
+        {"no room for the channel folder", "nr_inodes=1", [] {}, false, false, "", ""},
+        {"room for the channel folder, not its files", "nr_inodes=2", [] {}, false, false, "", ""},
+        {"read-only, the channel folder mode 755", "nr_inodes=16",
+         [&] { makeFolder(runtime + "/corvane", 0755); }, true, false, "", ""},
+        {"read-only, the socket of an ended window left behind", "nr_inodes=16",
+         [&] {
+             makeFolder(runtime + "/corvane", 0700);
+             const std::string path =
+                 platform::posix::channelPath(runtime + "/corvane", testWindowClass(), "t");
+             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+             EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
+             close(fd);  // the name stays; connecting to it is refused
+         },
+         true, false, "", ""},
+        {"no room for the channel folder, /tmp read-only", "nr_inodes=1", [] {}, false, true,
+         "no private folder for the window channel: " + runtime +
+             "/corvane cannot be made (No space left on device)" + refusedFallback,
          ""},
-        {"2", "the window channel /tmp/run/corvane/w-", ".lock cannot be made (No space left on device)"},
+        {"no room for the channel folder's files, /tmp read-only", "nr_inodes=2", [] {}, false, true,
+         "no private folder for the window channel: " + runtime + "/corvane/w-",
+         ".lock cannot be made (No space left on device)" + refusedFallback},
     };
     for (const Case& c : cases) {
         inPrivateMountNamespace([&] {
-            mountTmpfs("/tmp", "mode=1777");
-            ASSERT_EQ(mkdir("/tmp/run", 0700), 0) << std::strerror(errno);
-            mountTmpfs("/tmp/run", std::string("mode=0700,nr_inodes=") + c.runtimeInodes);
-            ASSERT_EQ(mount(nullptr, "/tmp", nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
-                << std::strerror(errno);
-            ScopedEnvironment variable("XDG_RUNTIME_DIR", "/tmp/run");
+            if (!mountTmpfs("/tmp", "mode=1777"))
+                return;
+            makeFolder(runtime, 0700);
+            const std::string otherRuntime = makeFolder("/tmp/other-run", 0700);
+            if (!mountTmpfs(runtime, std::string("mode=0700,") + c.runtimeOptions))
+                return;
+            c.prepare();
+            if ((c.runtimeReadOnly && !remountReadOnly(runtime)) ||
+                (c.tmpReadOnly && !remountReadOnly("/tmp")))
+                return;
+            ScopedEnvironment variable("XDG_RUNTIME_DIR", runtime.c_str());
+            Finder sameSession(runtime, "t");
+            Finder otherSession(otherRuntime, "t");
 
             char reason[512] = "unchanged";
-            EXPECT_TRUE(platform::windowsFindable(reason, sizeof reason)) << reason;
-            EXPECT_FALSE(platform::windowCreationProblem(reason, sizeof reason));
-            EXPECT_EQ(platform::createHiddenWindow(testWindowClass(), "t"), nullptr);
-            ASSERT_TRUE(platform::windowCreationProblem(reason, sizeof reason));
-            const std::string problem = reason;
-            EXPECT_EQ(problem.rfind(c.problemStart, 0), 0u) << problem;
-            EXPECT_EQ(problem.size() - std::min(problem.size(), c.problemEnd.size()),
-                      problem.rfind(c.problemEnd))
-                << problem;
-            // A later call that fails for another reason (an unknown class) has none.
-            EXPECT_EQ(platform::createHiddenWindow("NoSuchClass", "t"), nullptr);
-            EXPECT_FALSE(platform::windowCreationProblem(reason, sizeof reason));
+            EXPECT_TRUE(platform::windowsFindable(reason, sizeof reason)) << c.name << ": " << reason;
+            platform::WindowHandle window = platform::createHiddenWindow(testWindowClass(), "t");
+            const bool made = window != nullptr;
+            EXPECT_EQ(made, c.problemStart.empty()) << c.name;
+            EXPECT_EQ(platform::windowCreationProblem(reason, sizeof reason), !made) << c.name;
+            if (made) {
+                EXPECT_EQ(sameSession.find(), static_cast<unsigned long>(getpid())) << c.name;
+                EXPECT_EQ(otherSession.find(), 0u) << c.name;
+                int sockets = 0;
+                for (const auto& entry : fs::recursive_directory_iterator(tmpFallback))
+                    sockets += entry.is_socket() ? 1 : 0;
+                EXPECT_EQ(sockets, 1) << c.name << ": the window does not listen in the fallback";
+                EXPECT_TRUE(platform::destroyWindow(window));
+            } else {
+                const std::string problem = reason;
+                EXPECT_EQ(problem.rfind(c.problemStart, 0), 0u) << c.name << ": " << problem;
+                EXPECT_EQ(problem.size() - std::min(problem.size(), c.problemEnd.size()),
+                          problem.rfind(c.problemEnd))
+                    << c.name << ": " << problem;
+                EXPECT_EQ(sameSession.find(), 0u) << c.name;
+                // A later call that fails for another reason (an unknown class) has none.
+                EXPECT_EQ(platform::createHiddenWindow("NoSuchClass", "t"), nullptr);
+                EXPECT_FALSE(platform::windowCreationProblem(reason, sizeof reason)) << c.name;
+            }
         });
     }
 }
