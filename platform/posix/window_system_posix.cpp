@@ -8,15 +8,18 @@
 // "taken" answer fails and the message is dropped instead of delivered late.
 //
 // The folder is "corvane" in the user's runtime folder (XDG_RUNTIME_DIR, or
-// /run/user/<uid> when that is unset) when it is private; a window that cannot
-// listen there (no such folder, or no room for the folder or its socket)
-// listens in the fallback under /tmp/corvane-<uid> (channel_folder.h), and
-// finding a window tries both in that order. Other users: the folders are mode
-// 0700 and must be owned by the user, so another user can neither connect nor
-// plant a socket or folder there; both sides also check the peer's credentials
-// and ignore a stranger. Only creating a window makes a folder (or sets its
-// mode back); finding one makes nothing. When neither folder can hold the
-// window's channel, creation fails and windowCreationProblem says why;
+// /run/user/<uid> when that is unset) when it is private; a window whose
+// channel cannot be made there (the folder unusable or read-only, no room for
+// it or its files, an ended window's socket that cannot be removed) listens in
+// the fallback of that runtime folder under /tmp/corvane-<uid>, and without a
+// private runtime folder in /tmp/corvane-<uid> itself (channel_folder.h).
+// Finding a window tries the runtime folder, then the fallback. Other users:
+// every folder on the way must be a real folder owned by the user, and the
+// window's creator sets each to mode 0700, so another user can neither connect
+// nor plant a socket or folder there; both sides also check the peer's
+// credentials and ignore a stranger. Only creating a window makes a folder (or
+// sets its mode back); finding one makes nothing. When neither folder can hold
+// the window's channel, creation fails and windowCreationProblem says why;
 // windowsFindable says so beforehand as far as looking can tell.
 #include "platform/window_system.h"
 
@@ -165,57 +168,76 @@ std::string channelProblem(const std::string& path, const char* what, int error)
     return path + " " + what + " (" + posix::errorText(error) + ")";
 }
 
-// Listens on path unless a live window holds it. Returns the descriptor, or -1
-// with *problem empty when a live window holds it and saying why otherwise.
-int listenOnChannel(const std::string& path, std::string* problem) {
+// How an attempt to listen on a channel ended.
+enum class ListenOutcome {
+    listening,         // the descriptor listens on the path
+    held,              // a live window holds the path (one whose queue is full, too)
+    cannotBeMadeHere,  // the channel's files cannot be made in this folder; another may do
+    failed,            // the path cannot be checked; no other folder is tried
+};
+
+struct Listening {
+    ListenOutcome outcome;
+    int fd = -1;
+    std::string problem;  // why, unless listening or held
+};
+
+// Listens on path unless a live window holds it.
+Listening listenOnChannel(const std::string& path) {
     struct sockaddr_un address;
-    if (path.size() >= sizeof address.sun_path) {
-        *problem = channelProblem(path, "cannot be made", ENAMETOOLONG);
-        return -1;
-    }
+    if (path.size() >= sizeof address.sun_path)
+        return {ListenOutcome::cannotBeMadeHere, -1, channelProblem(path, "cannot be made", ENAMETOOLONG)};
     PathLock lock(path);
-    if (!lock.held()) {
-        *problem = channelProblem(path + ".lock", lock.failure(), lock.error());
-        return -1;
-    }
+    if (!lock.held())
+        return {ListenOutcome::cannotBeMadeHere, -1,
+                channelProblem(path + ".lock", lock.failure(), lock.error())};
     const int existing = posix::connectChannel(path);
     if (existing >= 0) {
         close(existing);
-        return -1;  // a live window already has this class and title
+        return {ListenOutcome::held};
     }
+    if (errno == EAGAIN)
+        return {ListenOutcome::held};  // a live window too busy to take another connection now
     if (errno == ECONNREFUSED) {
         // Left behind by a process that ended without destroying its window.
-        if (unlink(path.c_str()) != 0 && errno != ENOENT) {
-            *problem = channelProblem(path, "is left by an ended window and cannot be removed", errno);
-            return -1;
-        }
+        if (unlink(path.c_str()) != 0 && errno != ENOENT)
+            return {ListenOutcome::cannotBeMadeHere, -1,
+                    channelProblem(path, "is left by an ended window and cannot be removed", errno)};
     } else if (errno != ENOENT) {
-        *problem = channelProblem(path, "cannot be reached", errno);
-        return -1;
+        return {ListenOutcome::failed, -1, channelProblem(path, "cannot be reached", errno)};
     }
 
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        *problem = channelProblem(path, "cannot be made", errno);
-        return -1;
-    }
+    if (fd < 0)
+        return {ListenOutcome::failed, -1, channelProblem(path, "cannot be made", errno)};
     if (bind(fd, reinterpret_cast<struct sockaddr*>(&address), sizeof address) != 0) {
-        *problem = channelProblem(path, "cannot be made", errno);
+        const int error = errno;
         close(fd);
-        return -1;
+        return {ListenOutcome::cannotBeMadeHere, -1, channelProblem(path, "cannot be made", error)};
     }
     // Connecting takes write permission on the socket, which a umask may have
     // withheld from its owner; the private folder keeps everyone else out.
     if (chmod(path.c_str(), 0600) != 0 || listen(fd, SOMAXCONN) != 0) {
-        *problem = channelProblem(path, "cannot be made", errno);
+        const int error = errno;
         unlink(path.c_str());
         close(fd);
-        return -1;
+        return {ListenOutcome::cannotBeMadeHere, -1, channelProblem(path, "cannot be made", error)};
     }
-    return fd;
+    return {ListenOutcome::listening, fd};
+}
+
+// Whether a live window of this user listens on path.
+bool liveWindowOfThisUserAt(const std::string& path) {
+    const int fd = posix::connectChannel(path);
+    if (fd < 0)
+        return errno == EAGAIN;
+    PeerCredentials peer;
+    const bool ours = posix::peerCredentials(fd, &peer) && posix::peerIsSameUser(peer);
+    close(fd);  // the owner reads this probe as an empty request and drops it
+    return ours;
 }
 
 bool sameName(const WindowObject* w, const std::string& className, const std::string& title) {
@@ -367,23 +389,42 @@ WindowHandle createHiddenWindow(const char* className, const char* title) {
             return nullptr;
         procedure = it->second;
     }
-    // The runtime folder first; the fallback when the window cannot listen there.
+    // The runtime folder first; the fallback when the window's channel cannot
+    // be made there.
     const posix::ChannelFolderPlaces places = posix::processChannelFolderPlaces();
+    const posix::ChannelRank ranks[] = {posix::ChannelRank::runtime, posix::ChannelRank::fallback};
     std::string path;
     int listenFd = -1;
-    std::vector<std::string> problems;
-    for (const posix::ChannelRank rank : {posix::ChannelRank::runtime, posix::ChannelRank::fallback}) {
-        const posix::ChannelFolder folder = posix::channelFolder(places, rank, posix::FolderUse::listen);
-        std::string why = folder.problem;
-        if (!folder.path.empty()) {
-            path = posix::channelPath(folder.path, className, title);
-            listenFd = listenOnChannel(path, &why);
-            if (listenFd >= 0)
-                break;
-            if (why.empty())
-                return nullptr;  // a live window holds the class and title
+    std::string problems[2];
+    for (int rank = 0; rank < 2 && listenFd < 0; ++rank) {
+        const posix::ChannelFolder folder =
+            posix::channelFolder(places, ranks[rank], posix::FolderUse::listen);
+        problems[rank] = folder.problem;
+        if (folder.path.empty())
+            continue;
+        path = posix::channelPath(folder.path, className, title);
+        const Listening listening = listenOnChannel(path);
+        problems[rank] = listening.problem;
+        if (listening.outcome == ListenOutcome::listening) {
+            listenFd = listening.fd;
+            // A start that chose the other folder at the same moment (its file
+            // system gained or lost room meanwhile) may listen there: each looks
+            // after it listens, so at least one of the two sees the other and
+            // withdraws, and its caller finds the other's window.
+            const posix::ChannelFolder other =
+                posix::channelFolder(places, ranks[1 - rank], posix::FolderUse::look);
+            if (!other.path.empty() &&
+                liveWindowOfThisUserAt(posix::channelPath(other.path, className, title))) {
+                unlink(path.c_str());
+                close(listenFd);
+                return nullptr;
+            }
+        } else if (listening.outcome == ListenOutcome::held) {
+            return nullptr;
+        } else if (listening.outcome == ListenOutcome::failed) {
+            problem = listening.problem;
+            return nullptr;
         }
-        problems.push_back(why);
     }
     if (listenFd < 0) {
         problem = posix::noChannelFolderProblem(problems[0], problems[1]);

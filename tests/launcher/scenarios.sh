@@ -687,8 +687,8 @@ case $scenario in
       [[ -n $(find "/tmp/corvane-$uid" -mindepth 2 -maxdepth 2 -path "*/runtime-*/*" -type s) ]] ||
         fail "no channel in the fallback for the runtime folder ($kind)"
       [[ -z $(find "$runtime" -type s) ]] || fail "a channel in the runtime folder that cannot take one ($kind)"
-      XDG_RUNTIME_DIR=$other_runtime probe "$uid" --title "CorvaneApp:#$uid" find >/dev/null &&
-        fail "a start of another runtime folder found the instance ($kind)"
+      found=$(XDG_RUNTIME_DIR=$other_runtime probe "$uid" --title "CorvaneApp:#$uid" find)
+      [[ $? == 1 && $found == "no instance" ]] || fail "a start of another runtime folder found the instance ($kind)"
       [[ ! -s $work/out/first-$kind.err ]] || fail "the instance wrote to the error stream ($kind)"
       close_and_expect_zero "first-$kind"
     done

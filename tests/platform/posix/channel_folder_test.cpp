@@ -577,11 +577,17 @@ TEST(WindowChannelFolder, AWindowThatCannotListenInTheRuntimeFolderListensInItsF
         // What creation says, from its start and its end; nothing when it succeeds.
         std::string problemStart;
         std::string problemEnd;
+        // The creator's runtime folder when it is not the one above.
+        const char* creatorRuntime = nullptr;
     };
     const std::string refusedFallback = ", and " + tmpFallback + " cannot be made (Read-only file system)";
     const std::vector<Case> cases = {
         {"no room for the channel folder", "nr_inodes=1", [] {}, false, false, "", ""},
         {"room for the channel folder, not its files", "nr_inodes=2", [] {}, false, false, "", ""},
+        // Its window listens in the fallback base, which a start with a private
+        // runtime folder does not search.
+        {"the creator's runtime folder open to others", "nr_inodes=16", [] {}, false, false, "", "",
+         "/tmp/open"},
         {"read-only, the channel folder mode 755", "nr_inodes=16",
          [&] { makeFolder(runtime + "/corvane", 0755); }, true, false, "", ""},
         {"read-only, the socket of an ended window left behind", "nr_inodes=16",
@@ -611,14 +617,16 @@ TEST(WindowChannelFolder, AWindowThatCannotListenInTheRuntimeFolderListensInItsF
                 return;
             makeFolder(runtime, 0700);
             const std::string otherRuntime = makeFolder("/tmp/other-run", 0700);
+            makeFolder("/tmp/open", 0755);
             if (!mountTmpfs(runtime, std::string("mode=0700,") + c.runtimeOptions))
                 return;
             c.prepare();
             if ((c.runtimeReadOnly && !remountReadOnly(runtime)) ||
                 (c.tmpReadOnly && !remountReadOnly("/tmp")))
                 return;
-            ScopedEnvironment variable("XDG_RUNTIME_DIR", runtime.c_str());
-            Finder sameSession(runtime, "t");
+            const std::string creatorRuntime = c.creatorRuntime != nullptr ? c.creatorRuntime : runtime;
+            ScopedEnvironment variable("XDG_RUNTIME_DIR", creatorRuntime.c_str());
+            Finder sameSession(creatorRuntime, "t");
             Finder otherSession(otherRuntime, "t");
 
             char reason[512] = "unchanged";
@@ -648,6 +656,87 @@ TEST(WindowChannelFolder, AWindowThatCannotListenInTheRuntimeFolderListensInItsF
             }
         });
     }
+}
+
+// Two starts may choose different folders when the runtime folder's room
+// changes between their choices; a window is then refused while a live window
+// of the same class and title listens in the other folder. Here one listens in
+// the fallback of a runtime folder that had no room, which then gains room.
+TEST(WindowChannelFolder, AWindowIsRefusedWhileTheSameListensInTheOtherFolder) {
+    if (!mayMount())
+        GTEST_SKIP() << "making a full file system needs the right to mount";
+    inPrivateMountNamespace([] {
+        const std::string runtime = "/tmp/run";
+        if (!mountTmpfs("/tmp", "mode=1777"))
+            return;
+        makeFolder(runtime, 0700);
+        if (!mountTmpfs(runtime, "mode=0700,nr_inodes=1"))
+            return;
+        ScopedEnvironment variable("XDG_RUNTIME_DIR", runtime.c_str());
+        int ready[2], release[2];
+        ASSERT_EQ(pipe(ready), 0);
+        ASSERT_EQ(pipe(release), 0);
+        const pid_t holder = fork();
+        if (holder == 0) {
+            close(ready[0]);
+            close(release[1]);
+            platform::WindowHandle window = platform::createHiddenWindow(testWindowClass(), "t");
+            const char made = window != nullptr ? 1 : 0;
+            char byte;
+            if (write(ready[1], &made, 1) == 1)
+                (void)!read(release[0], &byte, 1);  // until the test closes its end
+            _exit(0);
+        }
+        close(ready[1]);
+        close(release[0]);
+        char made = 0;
+        EXPECT_EQ(read(ready[0], &made, 1), 1);
+        EXPECT_EQ(made, 1) << "the holder made no window";
+        EXPECT_EQ(mount(nullptr, runtime.c_str(), nullptr, MS_REMOUNT, "nr_inodes=64"), 0)
+            << std::strerror(errno);
+
+        EXPECT_EQ(platform::createHiddenWindow(testWindowClass(), "t"), nullptr);
+        char reason[256] = "unchanged";
+        EXPECT_FALSE(platform::windowCreationProblem(reason, sizeof reason)) << reason;
+        int sockets = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(runtime))
+            sockets += entry.is_socket() ? 1 : 0;
+        EXPECT_EQ(sockets, 0) << "a window was left listening in the runtime folder";
+        close(release[1]);
+        close(ready[0]);
+        waitpid(holder, nullptr, 0);
+    });
+}
+
+// A live window whose queue of connections is full still holds its class and
+// title: creation is refused there and does not move to the fallback.
+TEST(WindowChannelFolder, AWindowIsRefusedWhileALiveWindowTooBusyToAnswerHoldsItsName) {
+    PrivateScratch runtime;
+    ScopedEnvironment variable("XDG_RUNTIME_DIR", runtime.path().string().c_str());
+    const std::string path =
+        platform::posix::channelPath(makeFolder(runtime / "corvane", 0700), testWindowClass(), "busy");
+    const int busy = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    ASSERT_EQ(bind(busy, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+    ASSERT_EQ(listen(busy, 0), 0);
+    std::vector<int> waiting;  // connections it never takes, until one more is refused for now
+    for (int i = 0; i < 64; ++i) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        waiting.push_back(fd);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ASSERT_EQ(errno, EAGAIN) << std::strerror(errno);
+            break;
+        }
+    }
+
+    EXPECT_EQ(platform::createHiddenWindow(testWindowClass(), "busy"), nullptr);
+    char reason[256] = "unchanged";
+    EXPECT_FALSE(platform::windowCreationProblem(reason, sizeof reason)) << reason;
+    for (int fd : waiting)
+        close(fd);
+    close(busy);
 }
 
 // A creation refused because a live window holds the class and title has no
