@@ -229,15 +229,23 @@ Listening listenOnChannel(const std::string& path) {
     return {ListenOutcome::listening, fd};
 }
 
-// Whether a live window of this user listens on path.
-bool liveWindowOfThisUserAt(const std::string& path) {
+// Whether a window of this user listens on path; its process in *peer when so.
+// A stranger's listener counts as none.
+bool windowOfThisUserAt(const std::string& path, PeerCredentials* peer) {
     const int fd = posix::connectChannel(path);
     if (fd < 0)
-        return errno == EAGAIN;
-    PeerCredentials peer;
-    const bool ours = posix::peerCredentials(fd, &peer) && posix::peerIsSameUser(peer);
+        return false;
+    const bool ours = posix::peerCredentials(fd, peer) && posix::peerIsSameUser(*peer);
     close(fd);  // the owner reads this probe as an empty request and drops it
     return ours;
+}
+
+// Whether a live window of this user listens on path, also one too busy to
+// take another connection now.
+bool liveWindowOfThisUserAt(const std::string& path) {
+    PeerCredentials peer;
+    errno = 0;
+    return windowOfThisUserAt(path, &peer) || errno == EAGAIN;
 }
 
 bool sameName(const WindowObject* w, const std::string& className, const std::string& title) {
@@ -489,22 +497,17 @@ WindowHandle findWindow(const char* className, const char* title) {
     // folder, or in the fallback when it could not listen there.
     const posix::ChannelFolderPlaces places = posix::processChannelFolderPlaces();
     std::string path;
-    int fd = -1;
+    PeerCredentials peer;
+    bool found = false;
     for (const posix::ChannelRank rank : {posix::ChannelRank::runtime, posix::ChannelRank::fallback}) {
         const posix::ChannelFolder folder = posix::channelFolder(places, rank, posix::FolderUse::look);
         if (folder.path.empty())
             continue;
         path = posix::channelPath(folder.path, className, title);
-        fd = posix::connectChannel(path);
-        if (fd >= 0)
+        if ((found = windowOfThisUserAt(path, &peer)))
             break;
     }
-    if (fd < 0)
-        return nullptr;
-    PeerCredentials peer;
-    const bool ours = posix::peerCredentials(fd, &peer) && posix::peerIsSameUser(peer);
-    close(fd);  // the owner reads this probe as an empty request and drops it
-    if (!ours)
+    if (!found)
         return nullptr;
 
     std::lock_guard<std::mutex> guard(r.lock);
